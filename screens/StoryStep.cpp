@@ -1,0 +1,20 @@
+#include "screens/StoryStep.h"
+
+#include "scene/Saturate.h"
+
+StoryState TheStoryState;
+
+StoryAction StoryActionFor(int32_t step)
+{
+    if (step == 1)
+        return {StoryActionKind::HideSceneAndSlowDown, 0};
+    if (step >= 2 && step <= StoryLines + 1)
+        return {StoryActionKind::ShowLine, step - 1};
+    return {};
+}
+
+StoryAction AdvanceStory(StoryState& state)
+{
+    SaturatingIncrement(state.StoryStep);
+    return StoryActionFor(state.StoryStep);
+}
