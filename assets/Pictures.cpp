@@ -1,13 +1,13 @@
 #include "assets/Pictures.h"
 
-QString PicturePath(Picture picture)
+QString PicturePath(StoredPicture picture)
 {
     switch (picture) {
-    case Picture::Background:
+    case StoredPicture::Background:
         return QStringLiteral(":/pictures/bak.bmp");
-    case Picture::SpriteSheet:
+    case StoredPicture::SpriteSheet:
         return QStringLiteral(":/pictures/hito.bmp");
-    case Picture::Icon:
+    case StoredPicture::Icon:
         return QStringLiteral(":/pictures/icon.bmp");
     }
     return {};

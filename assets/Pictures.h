@@ -3,6 +3,6 @@
 
 #include <QString>
 
-enum class Picture { Background, SpriteSheet, Icon };
+enum class StoredPicture { Background, SpriteSheet, Icon };
 
-QString PicturePath(Picture picture);
+QString PicturePath(StoredPicture picture);

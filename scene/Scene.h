@@ -18,6 +18,7 @@ struct SceneState {
     int32_t DiveTicks = 0;     // ticks of the current dive
     bool Finished = false;     // the finish has begun; final
     int32_t FinishTicks = 0;   // 0 before the finish, then one more per tick
+    bool FirstActivation = false;  // the scene window has not been activated yet
 
     bool operator==(const SceneState&) const = default;
 };

@@ -1,0 +1,8 @@
+#pragma once
+// The application's title: the caption of every error box. Kept apart from
+// Qt's display name, which Qt would append to every window caption.
+
+#include <QString>
+
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();

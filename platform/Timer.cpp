@@ -1,0 +1,20 @@
+#include "platform/Timer.h"
+
+#include "platform/HandlerGuard.h"
+
+Timer::Timer(int intervalMs, std::function<void()> onTimer) : onTimer_(std::move(onTimer))
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_.start(intervalMs);
+}
+
+void Timer::SetInterval(int intervalMs)
+{
+    timer_.start(intervalMs);
+}
+
+void Timer::Tick()
+{
+    Guard(onTimer_);
+}
