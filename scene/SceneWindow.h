@@ -13,7 +13,7 @@
 class QFrame;
 class QPushButton;
 
-class Tform1 : public Form, private SceneOutput {
+class Tform1 : public Form, public SceneOutput {
 public:
     explicit Tform1(SceneState& state = TheSceneState);
     ~Tform1() override;
