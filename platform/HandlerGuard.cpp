@@ -48,6 +48,11 @@ void SetErrorReporter(ErrorReporter reporter)
     Reporter() = std::move(reporter);
 }
 
+ErrorReporter CurrentErrorReporter()
+{
+    return Reporter();
+}
+
 void ReportError(const QString& message)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())

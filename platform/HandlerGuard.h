@@ -35,3 +35,4 @@ void Guard(Handler&& handler)
 // Tests replace the box: the reporter receives the box's caption and text.
 using ErrorReporter = std::function<void(const QString& caption, const QString& text)>;
 void SetErrorReporter(ErrorReporter reporter);
+ErrorReporter CurrentErrorReporter();

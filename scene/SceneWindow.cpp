@@ -4,6 +4,8 @@
 #include "assets/Pictures.h"
 #include "platform/Controls.h"
 #include "platform/HandlerGuard.h"
+#include "sound/Music.h"
+#include "sound/SoundFiles.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -58,6 +60,7 @@ Tform1::Tform1(SceneState& state)
     setAutoFillBackground(true);
     setMouseTracking(true);
     resize(504, 562);
+    mp1.OnNotify = [this](SoundPlayer&) { mp1Notify(); };
 
     bak.SetPicture(Picture::Load(PicturePath(StoredPicture::Background)), true);
     hito.SetPicture(Picture::Load(PicturePath(StoredPicture::SpriteSheet)), false);
@@ -186,12 +189,23 @@ void Tform1::FormMouseUp(MouseButton button)
     scene_.FormMouseUp(button);
 }
 
-void Tform1::PlaySwimSound()
+void Tform1::mp1Notify()
 {
+    RestartMusicAfterItsEnd(mp1);
 }
 
-void Tform1::PlayVoiceClip(const char*)
+void Tform1::PlaySwimSound()
 {
+    wav1.Play();
+}
+
+// A clip stops the swim sound where it is and cuts off a clip still playing.
+void Tform1::PlayVoiceClip(const char* fileName)
+{
+    wav1.Stop();
+    wav2.FileName = SoundFile(fileName);
+    wav2.Open();
+    wav2.Play();
 }
 
 void Tform1::Button1Click()

@@ -8,6 +8,7 @@
 #include "platform/Timer.h"
 #include "platform/WindowSurface.h"
 #include "scene/Scene.h"
+#include "sound/SoundPlayer.h"
 
 
 class QFrame;
@@ -25,6 +26,10 @@ public:
     PictureHolder mask{37, 29};
     PictureHolder mem{72, 53};
     Timer Timer1;
+    // Sound players: the music, the swim sound, the voice clips.
+    SoundPlayer mp1;
+    SoundPlayer wav1;
+    SoundPlayer wav2;
     QFrame* Panel1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
@@ -45,6 +50,7 @@ public:
     void FormMouseDown(MouseButton button, int32_t x, int32_t y);
     void FormMouseMove(int32_t x, int32_t y);
     void FormMouseUp(MouseButton button);
+    void mp1Notify();
     void Button1Click();
     void Button2Click();
     void Button3Click();

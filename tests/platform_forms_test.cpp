@@ -46,15 +46,16 @@ struct Reported {
 
 class ReporterFixture : public testing::Test {
 protected:
-    ReporterFixture()
+    ReporterFixture() : previous(CurrentErrorReporter())
     {
         SetErrorReporter([this](const QString& caption, const QString& text) { reports.push_back({caption, text}); });
     }
     ~ReporterFixture() override
     {
         QCoreApplication::processEvents();  // reports still on their way
-        SetErrorReporter(nullptr);
+        SetErrorReporter(previous);
     }
+    ErrorReporter previous;
     std::vector<Reported> reports;
 };
 
@@ -110,6 +111,8 @@ TEST_F(ReporterFixture, anErrorWithoutAMessageIsReportedEmpty)
 // timer goes on ticking behind it.
 TEST(ErrorBox, theBoxShowsTheErrorWhileTheFailingTimerGoesOnTicking)
 {
+    const ErrorReporter previous = CurrentErrorReporter();
+    SetErrorReporter(nullptr);  // the real box
     int ticks = 0;
     Timer failing(10, [&] {
         ++ticks;
@@ -148,6 +151,7 @@ TEST(ErrorBox, theBoxShowsTheErrorWhileTheFailingTimerGoesOnTicking)
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_GE(ticks, ticksWhenSeen + 3);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    SetErrorReporter(previous);
 }
 
 TEST_F(ReporterFixture, aTimerWhoseTickFailsKeepsTicking)

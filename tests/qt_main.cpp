@@ -1,8 +1,11 @@
 // Entry of the test binaries that need Qt: a QApplication on the offscreen
-// platform, with the silent audio driver.
+// platform, with the audio driver the binary was built for (SDL's silent
+// dummy driver, or one that does not exist).
 
 #include "platform/Application.h"
 #include "platform/Fonts.h"
+#include "platform/HandlerGuard.h"
+#include "sound/SoundFiles.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,11 +14,17 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     if (qgetenv("SDL_AUDIODRIVER").isEmpty())
-        qputenv("SDL_AUDIODRIVER", "dummy");
+        qputenv("SDL_AUDIODRIVER", AUDIO_DRIVER);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     SetApplicationTitle(QStringLiteral("ポロネラ"));
     MapFaceNames();
+    // The sound files the build copied; tests that need another folder set their own.
+    SetProgramFolder(QStringLiteral(SOUND_DIR));
+    // An error box nobody expects fails the test instead of waiting for a click.
+    SetErrorReporter([](const QString&, const QString& text) {
+        ADD_FAILURE() << "unexpected error box: " << text.toStdString();
+    });
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include "app/Windows.h"
 #include "assets/Pictures.h"
 #include "scene/SceneWindow.h"
+#include "sound/SoundFiles.h"
 
 #include <QFontInfo>
 #include <QFrame>
@@ -18,6 +19,13 @@ constexpr QRgb White = 0xFFFFFFFFu;
 
 class SceneWindowTest : public testing::Test {
 protected:
+    SceneWindowTest()
+    {
+        // The swim sound is ready, as after the title screen.
+        window.wav1.FileName = SoundFile("oyogu.wav");
+        window.wav1.Open();
+    }
+
     QRgb Buffer(int x, int y) const { return window.mem.GetPicture().Pixels().pixel(x, y); }
     QRgb Background(int x, int y) const { return window.bak.GetPicture().Display().pixel(x, y); }
     QRgb Sheet(int x, int y) const { return window.hito.GetPicture().Display().pixel(x, y); }

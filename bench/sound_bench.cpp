@@ -1,0 +1,196 @@
+// The sound player's costs: Play on a playing player (every pointer move
+// while dragging), Open of each tune, the silence between the end of a tune
+// and its restart, and the process's CPU while the music loops.
+// Runs on SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
+
+#include "platform/Application.h"
+#include "sound/Music.h"
+#include "sound/SoundFiles.h"
+#include "sound/SoundPlayer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SDL_mixer.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+void PlayOnAPlayingPlayer(benchmark::State& bench)
+{
+    SoundPlayer wav1;
+    wav1.FileName = SoundFile("oyogu.wav");
+    wav1.Open();
+    wav1.Play();
+    for (auto _ : bench) {
+        wav1.Play();
+        if (wav1.GetMode() != SoundPlayer::Mode::Playing) {
+            bench.PauseTiming();
+            wav1.Play();  // the splash ended: start it again, untimed
+            bench.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(PlayOnAPlayingPlayer);
+
+void OpenTune(benchmark::State& bench, const char* name)
+{
+    SoundPlayer mp1;
+    mp1.FileName = SoundFile(name);
+    for (auto _ : bench)
+        mp1.Open();
+    bench.SetLabel(name);
+}
+BENCHMARK_CAPTURE(OpenTune, title, "aug02.mid")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenTune, scene, "aug01.mid")->Unit(benchmark::kMillisecond);
+
+// A click on the first beat of a half-second bar, and nothing else: the
+// distance between the clicks of two loops is the bar plus the gap.
+QByteArray ClickTune()
+{
+    const unsigned char bytes[] = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0,  // 480 ticks a quarter
+        'M', 'T', 'r', 'k', 0, 0, 0, 20,
+        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000 us a quarter
+        0x00, 0x99, 76, 127,                        // hi wood block
+        0x60, 0x89, 76, 0,                          // off at tick 96
+        0x81, 0x00, 0xFF, 0x2F, 0x00,               // the bar ends at tick 224
+    };
+    QByteArray tune(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return tune;
+}
+
+struct Capture {
+    std::mutex mutex;
+    std::vector<int16_t> left;
+    static void Mix(void* self, Uint8* stream, int length)
+    {
+        auto* c = static_cast<Capture*>(self);
+        std::lock_guard lock(c->mutex);
+        const auto* s = reinterpret_cast<const int16_t*>(stream);
+        for (int i = 0; i + 1 < length / 2; i += 2)
+            c->left.push_back(s[i]);
+    }
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void LoopGap()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("click.mid");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(ClickTune());
+    file.close();
+    const double barSeconds = 224.0 / 480.0 * 0.5;
+
+    SoundPlayer mp1;
+    mp1.OnNotify = [](SoundPlayer& p) { RestartMusicAfterItsEnd(p); };
+    mp1.FileName = path;
+    mp1.Open();
+    Capture capture;
+    Mix_SetPostMix(&Capture::Mix, &capture);
+    PlayMusic(mp1);
+    QTest::qWait(static_cast<int>(barSeconds * 12 * 1000));
+    Mix_SetPostMix(nullptr, nullptr);
+
+    std::vector<int16_t> left;
+    {
+        std::lock_guard lock(capture.mutex);
+        left = capture.left;
+    }
+    // Onsets: a loud sample after at least 20 ms of near silence.
+    std::vector<size_t> onsets;
+    size_t quiet = 0;
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (std::abs(static_cast<int>(left[i])) > 2000) {
+            if (quiet > 882)
+                onsets.push_back(i);
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    std::vector<double> gaps;
+    for (size_t i = 1; i < onsets.size(); ++i)
+        gaps.push_back((onsets[i] - onsets[i - 1]) / 44100.0 - barSeconds);
+    if (gaps.empty()) {
+        std::printf("loop gap: no loops heard\n");
+        return;
+    }
+    std::printf("loop gap (silence between the end of a tune and its restart): median %.1f ms, min %.1f ms, "
+                "max %.1f ms over %zu restarts\n",
+                Median(gaps) * 1000, *std::min_element(gaps.begin(), gaps.end()) * 1000,
+                *std::max_element(gaps.begin(), gaps.end()) * 1000, gaps.size());
+}
+
+// The first MIDI file a player opens also makes its synthesiser and loads
+// the soundfont; later opens reuse them.
+void FirstOpen()
+{
+    for (const char* name : {"aug02.mid", "aug01.mid"}) {
+        SoundPlayer mp1;
+        mp1.FileName = SoundFile(name);
+        QElapsedTimer timer;
+        timer.start();
+        mp1.Open();
+        std::printf("first Open of %s by a new player (synthesiser and soundfont included): %.1f ms\n", name,
+                    timer.nsecsElapsed() / 1e6);
+    }
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void CpuWhileTheMusicLoops()
+{
+    SoundPlayer mp1;
+    mp1.OnNotify = [](SoundPlayer& p) { RestartMusicAfterItsEnd(p); };
+    mp1.FileName = SoundFile("aug01.mid");
+    mp1.Open();
+    PlayMusic(mp1);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu0 = CpuSeconds();
+    QTest::qWait(10000);
+    const double cpu = CpuSeconds() - cpu0;
+    std::printf("process CPU while the scene music plays: %.1f %% of one core over %.1f s\n",
+                100.0 * cpu / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    SetApplicationTitle(QStringLiteral("ポロネラ"));
+    SetProgramFolder(QStringLiteral(SOUND_DIR));  // the build's copies of the sound files
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FirstOpen();
+    LoopGap();
+    CpuWhileTheMusicLoops();
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include "sound/SoundEngine.h"
+
+#include <QCoreApplication>
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Frequency = 44100;
+constexpr int BufferFrames = 1024;  // about 23 ms: the swim sound follows the pointer closely
+
+bool OpenMixer()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    if (Mix_OpenAudio(Frequency, AUDIO_S16SYS, 2, BufferFrames) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SoundEngine& SoundEngine::Get()
+{
+    static SoundEngine engine;
+    return engine;
+}
+
+SoundEngine::SoundEngine()
+{
+    // What the desktop's sound mixer shows for our stream.
+    SDL_SetHint(SDL_HINT_APP_NAME, "ポロネラ");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ポロネラ");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "ポロネラ");
+    if (!OpenMixer()) {
+        std::fprintf(stderr, "poronera: no sound device (%s); playing silently\n", SDL_GetError());
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        silent_ = true;
+        OpenMixer();
+    }
+    Uint16 format = 0;
+    Mix_QuerySpec(&sampleRate_, &format, &outputChannels_);
+    Mix_AllocateChannels(MaxChannels);
+    Mix_ReserveChannels(MaxChannels);
+    Mix_ChannelFinished(&SoundEngine::ChannelFinished);
+}
+
+SoundEngine::~SoundEngine()
+{
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SoundEngine::AcquireChannel(EndListener* listener)
+{
+    for (int i = 0; i < MaxChannels; ++i) {
+        EndListener* none = nullptr;
+        if (channels_[i].listener.compare_exchange_strong(none, listener))
+            return i;
+    }
+    return -1;
+}
+
+void SoundEngine::ReleaseChannel(int channel)
+{
+    if (channel < 0 || channel >= MaxChannels)
+        return;
+    channels_[channel].listener.store(nullptr);
+    // Halting takes the mixer's lock: a finish hook running now on the audio
+    // thread has ended when this returns, and none will see the listener.
+    Mix_HaltChannel(channel);
+}
+
+void SoundEngine::SetRun(int channel, uint64_t run)
+{
+    if (channel >= 0 && channel < MaxChannels)
+        channels_[channel].run.store(run);
+}
+
+void SoundEngine::PostEnd(EndListener* listener, uint64_t run)
+{
+    listener->AudioEndedNow(run);
+    QMetaObject::invokeMethod(
+        listener->NoticeContext(), [listener, run] { listener->AudioEnded(run); }, Qt::QueuedConnection);
+}
+
+// Runs on the audio thread, or inside our own Mix_* call: only hands over.
+void SoundEngine::ChannelFinished(int channel)
+{
+    if (channel < 0 || channel >= MaxChannels)
+        return;
+    Channel& c = Get().channels_[channel];
+    if (EndListener* listener = c.listener.load())
+        PostEnd(listener, c.run.load());
+}

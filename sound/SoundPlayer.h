@@ -1,0 +1,94 @@
+#pragma once
+// A sound player: opens one file at a time (MIDI or wave, by its extension),
+// plays it from where it stands, stops it, and reports each end of a play
+// through a completion notice that arrives later through the event loop.
+//
+// Play on a playing player lets it play on, and the earlier notice arrives
+// as superseded; Play at the end rewinds first (AutoRewind); Play after Stop
+// resumes. Stop, a close or a re-open cut a play short: its notice arrives
+// as aborted. Only a play that ran to its end reports successful.
+
+#include "sound/SoundEngine.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+enum TMPNotifyValues { nrSuccessful, nrSuperseded, nrAborted, nrFailure };
+
+class MidiSynth;
+
+class SoundPlayer : private EndListener {
+public:
+    SoundPlayer();
+    ~SoundPlayer() override;
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    QString FileName;      // full name of the file the next Open opens
+    bool AutoRewind = true;
+    // Called after every notice; a player without it records no notices.
+    std::function<void(SoundPlayer&)> OnNotify;
+
+    // One-shot settings for the next command.
+    void SetWait(bool wait) { wait_ = wait; }
+    void SetNotify(bool notify) { notify_ = notify; }
+
+    // Closes what is open, then opens FileName, at its start and silent.
+    // Throws SoundDeviceError with a readable description when the file
+    // cannot be played; the player is closed then.
+    void Open();
+    // Throws SoundDeviceError when no file is open.
+    void Play();
+    void Stop();
+
+    TMPNotifyValues NotifyResult() const { return notifyResult_; }
+
+    enum class Mode { Closed, Stopped, Playing };
+    Mode GetMode() const { return mode_; }
+    // Result of the last command: 0, or the kind of its failure.
+    int ResultCode() const { return resultCode_; }
+    // The current play has ended on the audio side (its notice may still be
+    // on its way).
+    bool PlayHasEnded() const { return mode_ == Mode::Playing && endedRun_.load() == run_; }
+
+private:
+    enum class Kind { Wave, Midi };
+    enum class Position { Start, Middle, End };
+    class Device;
+    class WaveDevice;
+    class MidiDevice;
+
+    bool TakeNotify(bool byDefault);
+    void TakeWait();
+    void Close(bool notify);
+    void StartPlaying(uint64_t run);
+    void PostNotice(TMPNotifyValues kind);
+    void Deliver(TMPNotifyValues kind);
+    void Fail(int code, const QString& description);
+    bool CatchUpWithAudio();
+
+    QObject* NoticeContext() override { return &notices_; }
+    void AudioEndedNow(uint64_t run) override { endedRun_.store(run); }
+    void AudioEnded(uint64_t run) override;
+
+    QObject notices_;
+    int channel_ = -1;
+    std::unique_ptr<MidiSynth> synth_;  // made at the first MIDI file, kept
+    std::unique_ptr<Device> device_;
+    Mode mode_ = Mode::Closed;
+    Position position_ = Position::Start;
+    uint64_t run_ = 0;
+    std::atomic<uint64_t> endedRun_{0};
+    bool noticePending_ = false;
+    std::optional<bool> wait_;
+    std::optional<bool> notify_;
+    TMPNotifyValues notifyResult_ = nrSuccessful;
+    int resultCode_ = 0;
+};

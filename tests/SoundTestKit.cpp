@@ -1,0 +1,139 @@
+#include "SoundTestKit.h"
+
+#include <QFile>
+#include <SDL_mixer.h>
+
+namespace {
+
+void Put32(QByteArray& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void Put16(QByteArray& out, uint16_t v)
+{
+    out.append(static_cast<char>(v & 0xFF));
+    out.append(static_cast<char>(v >> 8));
+}
+void PutBig(QByteArray& out, uint32_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+QByteArray ShortTune(int notes, int microsecondsPerQuarter)
+{
+    QByteArray track;
+    auto event = [&](std::initializer_list<int> bytes) {
+        for (int b : bytes)
+            track.append(static_cast<char>(b));
+    };
+    event({0x00, 0xFF, 0x51, 0x03, (microsecondsPerQuarter >> 16) & 0xFF, (microsecondsPerQuarter >> 8) & 0xFF,
+           microsecondsPerQuarter & 0xFF});
+    event({0x00, 0xC0, 0x00});
+    for (int i = 0; i < notes; ++i) {
+        const int key = 60 + (i * 4) % 12;
+        event({0x00, 0x90, key, 100});
+        event({0x83, 0x60, 0x80, key, 0});  // 480 ticks later
+    }
+    event({0x00, 0xFF, 0x2F, 0x00});
+
+    QByteArray file("MThd");
+    PutBig(file, 6, 4);
+    PutBig(file, 0, 2);
+    PutBig(file, 1, 2);
+    PutBig(file, 480, 2);
+    file.append("MTrk");
+    PutBig(file, static_cast<uint32_t>(track.size()), 4);
+    file.append(track);
+    return file;
+}
+
+QByteArray RampWave(int frames)
+{
+    QByteArray data;
+    for (int i = 0; i < frames; ++i)
+        Put16(data, static_cast<uint16_t>(1 + i % 30000));
+    QByteArray file("RIFF");
+    Put32(file, static_cast<uint32_t>(36 + data.size()));
+    file.append("WAVEfmt ");
+    Put32(file, 16);
+    Put16(file, 1);      // PCM
+    Put16(file, 1);      // mono
+    Put32(file, 44100);
+    Put32(file, 44100 * 2);
+    Put16(file, 2);
+    Put16(file, 16);
+    file.append("data");
+    Put32(file, static_cast<uint32_t>(data.size()));
+    file.append(data);
+    return file;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+OutputTap::OutputTap()
+{
+    Mix_SetPostMix(&OutputTap::Mix, this);
+}
+
+OutputTap::~OutputTap()
+{
+    Mix_SetPostMix(nullptr, nullptr);
+}
+
+void OutputTap::Mix(void* self, uint8_t* stream, int length)
+{
+    auto* tap = static_cast<OutputTap*>(self);
+    {
+        std::lock_guard lock(tap->mutex_);
+        const auto* samples = reinterpret_cast<const int16_t*>(stream);
+        for (int i = 0; i + 1 < length / 2; i += 2)
+            tap->samples_.push_back(samples[i]);
+    }
+    tap->mixed_.notify_all();
+}
+
+bool OutputTap::WaitFor(const std::function<bool(const std::vector<int16_t>&)>& condition,
+                        std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::unique_lock lock(mutex_);
+    while (!condition(samples_)) {
+        if (mixed_.wait_until(lock, deadline) == std::cv_status::timeout)
+            return condition(samples_);
+    }
+    return true;
+}
+
+std::vector<int16_t> OutputTap::Take()
+{
+    std::lock_guard lock(mutex_);
+    std::vector<int16_t> taken;
+    taken.swap(samples_);
+    return taken;
+}
+
+RampReading ReadRamp(const std::vector<int16_t>& samples)
+{
+    RampReading reading;
+    int previous = 0;
+    for (int16_t s : samples) {
+        if (s == 0)
+            continue;
+        if (reading.firstValue == 0)
+            reading.firstValue = s;
+        else if (s == 1 && previous > 1)
+            reading.restarted = true;
+        previous = s;
+        reading.lastValue = s;
+    }
+    return reading;
+}

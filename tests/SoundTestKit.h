@@ -1,0 +1,55 @@
+#pragma once
+// Small sound files made on the spot, and a tap on the mixed output that
+// lets a test see what came out and wait for the audio thread.
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// A Standard MIDI File of one track: `notes` quarter notes of a piano at
+// 480 ticks per quarter and the given tempo, ending on the last note-off.
+QByteArray ShortTune(int notes, int microsecondsPerQuarter);
+
+// A 16-bit mono 44.1 kHz wave whose samples count up from 1: where a play
+// stands can be read off the output.
+QByteArray RampWave(int frames);
+
+void WriteFile(const QString& path, const QByteArray& bytes);
+
+// Collects the mixed output (left channel) while it exists.
+class OutputTap {
+public:
+    OutputTap();
+    ~OutputTap();
+
+    // Waits, letting the audio thread run but not the event loop, until the
+    // condition holds or the time is up; checked after every mixed buffer
+    // with the samples collected since the last Take.
+    bool WaitFor(const std::function<bool(const std::vector<int16_t>&)>& condition,
+                 std::chrono::milliseconds limit);
+
+    // Samples mixed since the last call.
+    std::vector<int16_t> Take();
+
+private:
+    static void Mix(void* self, uint8_t* stream, int length);
+
+    std::mutex mutex_;
+    std::condition_variable mixed_;
+    std::vector<int16_t> samples_;
+};
+
+// The longest run of samples in a row that rise by exactly one, and whether
+// the ramp ever started over from 1 after it had begun.
+struct RampReading {
+    int firstValue = 0;
+    bool restarted = false;
+    int lastValue = 0;
+};
+RampReading ReadRamp(const std::vector<int16_t>& samples);

@@ -1,0 +1,355 @@
+// The sound player's rules: what Play does in each state, the notices and
+// their kinds, the one-shot settings, files that cannot be played, the music
+// loop and switch, and that sound really comes out.
+
+#include "SoundTestKit.h"
+#include "platform/HandlerGuard.h"
+#include "sound/Music.h"
+#include "sound/SoundEngine.h"
+#include "sound/SoundError.h"
+#include "sound/SoundFiles.h"
+#include "sound/SoundPlayer.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class SoundPlayerTest : public testing::Test {
+protected:
+    SoundPlayerTest()
+    {
+        WriteFile(Path("ramp.wav"), RampWave(44100 / 2));       // half a second
+        WriteFile(Path("long.wav"), RampWave(44100 * 4));       // four seconds
+        WriteFile(Path("tune.mid"), ShortTune(2, 100000));      // 0.2 s
+        WriteFile(Path("other.mid"), ShortTune(40, 500000));    // 20 s
+        player.OnNotify = [this](SoundPlayer& p) { notices.push_back(p.NotifyResult()); };
+    }
+
+    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    void OpenFile(SoundPlayer& p, const char* name)
+    {
+        p.FileName = Path(name);
+        p.Open();
+    }
+    // Runs the event loop until `count` notices have come, or a while has passed.
+    bool NoticesCome(size_t count, int ms = 5000)
+    {
+        return QTest::qWaitFor([&] { return notices.size() >= count; }, ms);
+    }
+    // Lets queued notices arrive without waiting for new ones.
+    void DeliverQueued() { QCoreApplication::processEvents(); }
+
+    QTemporaryDir dir;
+    SoundPlayer player;
+    std::vector<TMPNotifyValues> notices;
+    OutputTap tap;
+};
+
+// A wait condition: the ramp wave has been heard past `value`.
+std::function<bool(const std::vector<int16_t>&)> RampPast(int value)
+{
+    return [value](const std::vector<int16_t>& samples) { return ReadRamp(samples).lastValue > value; };
+}
+
+int Peak(const std::vector<int16_t>& samples)
+{
+    int peak = 0;
+    for (int16_t s : samples)
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+}
+
+std::string MessageOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const SoundDeviceError& e) {
+        return e.what();
+    }
+    return "(nothing raised)";
+}
+
+} // namespace
+
+TEST_F(SoundPlayerTest, aClosedPlayerRaisesNoDeviceOnPlayAndStop)
+{
+    EXPECT_EQ(MessageOf([&] { player.Play(); }), "MCI ﾃﾞﾊﾞｲｽがありません");
+    EXPECT_EQ(MessageOf([&] { player.Stop(); }), "MCI ﾃﾞﾊﾞｲｽがありません");
+    EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Closed);
+    EXPECT_EQ(player.NotifyResult(), nrSuccessful);
+}
+
+TEST_F(SoundPlayerTest, justOpenedItPlaysFromTheStartAndReportsTheEndAsSuccessful)
+{
+    OpenFile(player, "ramp.wav");
+    EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Stopped);
+    tap.Take();
+    player.Play();
+    EXPECT_TRUE(notices.empty());  // never inside the call
+    ASSERT_TRUE(NoticesCome(1));
+    EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrSuccessful}));
+    EXPECT_EQ(ReadRamp(tap.Take()).firstValue, 1);
+    EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Stopped);
+}
+
+TEST_F(SoundPlayerTest, playWhilePlayingPlaysOnAndSupersedesTheWaitingNotice)
+{
+    OpenFile(player, "ramp.wav");
+    tap.Take();
+    player.Play();
+    ASSERT_TRUE(tap.WaitFor(RampPast(2000), 3s));
+    player.Play();
+    player.Play();
+    EXPECT_TRUE(notices.empty());
+    ASSERT_TRUE(NoticesCome(3));
+    EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrSuperseded, nrSuperseded, nrSuccessful}));
+    const RampReading ramp = ReadRamp(tap.Take());
+    EXPECT_EQ(ramp.firstValue, 1);
+    EXPECT_FALSE(ramp.restarted);
+    EXPECT_GE(ramp.lastValue, 44100 / 2 - 8);  // played through once, to its end
+}
+
+TEST_F(SoundPlayerTest, playAtTheEndRewindsAndPlaysFromTheStart)
+{
+    OpenFile(player, "ramp.wav");
+    player.Play();
+    ASSERT_TRUE(NoticesCome(1));
+    tap.Take();
+    player.Play();
+    ASSERT_TRUE(NoticesCome(2));
+    const RampReading ramp = ReadRamp(tap.Take());
+    EXPECT_EQ(ramp.firstValue, 1);
+    EXPECT_EQ(notices.back(), nrSuccessful);
+}
+
+TEST_F(SoundPlayerTest, playAfterStopResumesWhereItStopped)
+{
+    OpenFile(player, "long.wav");
+    tap.Take();
+    player.Play();
+    ASSERT_TRUE(tap.WaitFor(RampPast(8000), 3s));
+    player.Stop();
+    const RampReading before = ReadRamp(tap.Take());
+    ASSERT_GT(before.lastValue, 1000);
+    ASSERT_TRUE(NoticesCome(1));
+    EXPECT_EQ(notices.back(), nrAborted);
+    EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Stopped);
+
+    tap.Take();
+    player.Play();
+    ASSERT_TRUE(tap.WaitFor(RampPast(before.lastValue + 4000), 3s));
+    player.Stop();
+    const RampReading after = ReadRamp(tap.Take());
+    EXPECT_FALSE(after.restarted);
+    EXPECT_GT(after.firstValue, before.lastValue - 3000);  // within a buffer or two of the stop
+    EXPECT_GT(after.lastValue, before.lastValue);
+}
+
+TEST_F(SoundPlayerTest, aReOpenCutsThePlayShortAndItsNoticeArrivesAborted)
+{
+    OpenFile(player, "long.wav");
+    player.Play();
+    OpenFile(player, "ramp.wav");
+    EXPECT_TRUE(notices.empty());
+    ASSERT_TRUE(NoticesCome(1));
+    EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrAborted}));
+    EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Stopped);
+}
+
+TEST_F(SoundPlayerTest, oneShotSettingsApplyToTheNextCommandOnly)
+{
+    OpenFile(player, "ramp.wav");
+    player.SetNotify(false);
+    player.Play();  // no notice asked
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.GetMode() == SoundPlayer::Mode::Stopped; }, 5000));
+    DeliverQueued();
+    EXPECT_TRUE(notices.empty());
+
+    player.Play();  // the default asks again
+    ASSERT_TRUE(NoticesCome(1));
+    EXPECT_EQ(notices.back(), nrSuccessful);
+
+    // A notice asked of Open answers the close inside it and the open.
+    notices.clear();
+    player.SetNotify(true);
+    OpenFile(player, "ramp.wav");
+    ASSERT_TRUE(NoticesCome(2));
+    EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrSuccessful, nrSuccessful}));
+
+    // And of Stop: the play's own notice is aborted, the stop's successful.
+    notices.clear();
+    player.Play();
+    player.SetNotify(true);
+    player.SetWait(true);
+    player.Stop();
+    ASSERT_TRUE(NoticesCome(2));
+    EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrAborted, nrSuccessful}));
+    player.Stop();
+    DeliverQueued();
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(SoundPlayerTest, withoutAutoRewindAPlayAtTheEndPlaysNothing)
+{
+    OpenFile(player, "ramp.wav");
+    player.Play();
+    ASSERT_TRUE(NoticesCome(1));
+    player.AutoRewind = false;
+    tap.Take();
+    player.Play();
+    ASSERT_TRUE(NoticesCome(2));
+    EXPECT_EQ(notices.back(), nrSuccessful);
+    EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Stopped);
+    EXPECT_EQ(ReadRamp(tap.Take()).firstValue, 0);
+}
+
+// Files that cannot be played: each raises a readable error and leaves the
+// player closed.
+TEST_F(SoundPlayerTest, filesThatCannotBePlayedAreRefusedAtOpen)
+{
+    WriteFile(Path("empty.mid"), {});
+    WriteFile(Path("empty.wav"), {});
+    WriteFile(Path("cut.mid"), ShortTune(4, 500000).left(40));
+    WriteFile(Path("cut.wav"), RampWave(1000).left(30));
+    QByteArray noise;
+    for (int i = 0; i < 5000; ++i)
+        noise.append(static_cast<char>((i * 7919) % 251));
+    WriteFile(Path("noise.mid"), noise);
+    WriteFile(Path("noise.wav"), noise);
+    WriteFile(Path("wave.mid"), RampWave(1000));
+    WriteFile(Path("tune.wav"), ShortTune(2, 500000));
+    WriteFile(Path("tune.ogg"), ShortTune(2, 500000));
+    QDir(dir.path()).mkdir(QStringLiteral("folder.mid"));
+
+    const struct {
+        const char* name;
+        const char* says;
+    } rows[] = {
+        {"missing.mid", "ファイルが見つかりません"},
+        {"missing.wav", "ファイルが見つかりません"},
+        {"empty.mid", "MIDI ファイルとして読めません"},
+        {"empty.wav", "WAVE ファイルとして読めません"},
+        {"cut.mid", "MIDI ファイルとして読めません"},
+        {"cut.wav", "WAVE ファイルとして読めません"},
+        {"noise.mid", "MIDI ファイルとして読めません"},
+        {"noise.wav", "WAVE ファイルとして読めません"},
+        {"wave.mid", "MIDI ファイルとして読めません"},
+        {"tune.wav", "WAVE ファイルとして読めません"},
+        {"tune.ogg", "この種類のファイルを再生できる装置がありません"},
+        {"folder.mid", "ファイルではありません"},
+    };
+    for (const auto& row : rows) {
+        OpenFile(player, "ramp.wav");
+        player.FileName = Path(row.name);
+        const std::string message = MessageOf([&] { player.Open(); });
+        EXPECT_EQ(message.rfind(row.says, 0), 0u) << row.name << ": " << message;
+        EXPECT_NE(message.find(row.name), std::string::npos) << row.name << ": " << message;
+        EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Closed) << row.name;
+        EXPECT_NE(player.ResultCode(), 0) << row.name;
+        EXPECT_EQ(MessageOf([&] { player.Play(); }), "MCI ﾃﾞﾊﾞｲｽがありません") << row.name;
+    }
+    player.FileName.clear();
+    EXPECT_EQ(MessageOf([&] { player.Open(); }), "ファイル名が指定されていません");
+}
+
+TEST_F(SoundPlayerTest, theMusicLoopsByRestartingAfterEachEnd)
+{
+    player.OnNotify = [this](SoundPlayer& p) {
+        notices.push_back(p.NotifyResult());
+        RestartMusicAfterItsEnd(p);
+    };
+    OpenFile(player, "tune.mid");
+    PlayMusic(player);
+    ASSERT_TRUE(NoticesCome(3));
+    EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrSuccessful, nrSuccessful, nrSuccessful}));
+    EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Playing);
+}
+
+TEST_F(SoundPlayerTest, onlyASuccessfulNoticeRestartsTheMusic)
+{
+    for (TMPNotifyValues kind : {nrSuccessful, nrSuperseded, nrAborted, nrFailure})
+        EXPECT_EQ(MusicRestartsAfter(kind), kind == nrSuccessful);
+}
+
+TEST_F(SoundPlayerTest, switchingTheMusicLeavesExactlyOneTuneLooping)
+{
+    player.OnNotify = [this](SoundPlayer& p) {
+        notices.push_back(p.NotifyResult());
+        RestartMusicAfterItsEnd(p);
+    };
+    SetProgramFolder(dir.path());
+    OpenFile(player, "other.mid");
+    PlayMusic(player);
+    SwitchMusic(player, "tune.mid");
+    EXPECT_TRUE(notices.empty());
+    ASSERT_TRUE(NoticesCome(1));
+    EXPECT_EQ(notices.front(), nrAborted);
+    EXPECT_EQ(player.FileName, Path("tune.mid"));
+    ASSERT_TRUE(NoticesCome(3));
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), nrAborted), 1);
+    SetProgramFolder(QStringLiteral(SOUND_DIR));
+}
+
+// The old tune has ended on the audio side, its notice not yet handled,
+// when the switch comes: it must not start a second music.
+TEST_F(SoundPlayerTest, aSuccessfulEndWaitingAtTheSwitchDoesNotDoubleTheMusic)
+{
+    player.OnNotify = [this](SoundPlayer& p) {
+        notices.push_back(p.NotifyResult());
+        RestartMusicAfterItsEnd(p);
+    };
+    SetProgramFolder(dir.path());
+    OpenFile(player, "tune.mid");
+    PlayMusic(player);
+    ASSERT_TRUE(tap.WaitFor([&](const auto&) { return player.PlayHasEnded(); }, 3s));
+    SwitchMusic(player, "other.mid");
+    // The old tune's end arrives as successful; the restart it asks for
+    // finds the new tune playing, which plays on and takes a new notice.
+    ASSERT_TRUE(NoticesCome(2));
+    DeliverQueued();
+    EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrSuccessful, nrSuperseded}));
+    EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Playing);
+    EXPECT_EQ(player.FileName, Path("other.mid"));
+    SetProgramFolder(QStringLiteral(SOUND_DIR));
+}
+
+TEST_F(SoundPlayerTest, aSuccessfulNoticeAfterAFailedReOpenRaisesNoDevice)
+{
+    const ErrorReporter previous = CurrentErrorReporter();
+    std::vector<QString> boxes;
+    SetErrorReporter([&](const QString&, const QString& text) { boxes.push_back(text); });
+    player.OnNotify = [this](SoundPlayer& p) {
+        notices.push_back(p.NotifyResult());
+        RestartMusicAfterItsEnd(p);
+    };
+    OpenFile(player, "tune.mid");
+    PlayMusic(player);
+    ASSERT_TRUE(tap.WaitFor([&](const auto&) { return player.PlayHasEnded(); }, 3s));
+    player.FileName = Path("missing.mid");
+    EXPECT_THROW(player.Open(), SoundDeviceError);
+    ASSERT_TRUE(NoticesCome(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 2000));
+    EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrSuccessful}));
+    EXPECT_EQ(boxes, (std::vector<QString>{QStringLiteral("MCI ﾃﾞﾊﾞｲｽがありません.")}));
+    SetErrorReporter(previous);
+}
+
+TEST_F(SoundPlayerTest, soundComesOutWhileTheMusicPlaysAndStopsAfterStop)
+{
+    player.FileName = SoundFile("aug01.mid");
+    player.Open();
+    PlayMusic(player);
+    tap.Take();
+    EXPECT_TRUE(tap.WaitFor([](const auto& samples) { return Peak(samples) > 1000; }, 3s));
+    player.Stop();
+    tap.Take();
+    ASSERT_TRUE(tap.WaitFor([](const auto& samples) { return samples.size() >= 8192; }, 3s));
+    EXPECT_EQ(Peak(tap.Take()), 0);
+}
