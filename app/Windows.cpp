@@ -1,5 +1,5 @@
 #include "app/Windows.h"
 
 Tform1* form1 = nullptr;
-Form* Form2 = nullptr;
-Form* Form3 = nullptr;
+TForm2* Form2 = nullptr;
+TForm3* Form3 = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "scene/SceneWindow.h"
+#include "sound/SoundFiles.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -15,6 +16,8 @@ void SceneTick(benchmark::State& bench)
     SceneState state;
     Tform1 window{state};
     window.Show();
+    window.wav1.FileName = SoundFile("oyogu.wav");
+    window.wav1.Open();
     window.FormMouseDown(MouseButton::Left, 0, 400);
     int32_t x = 0;
     for (auto _ : bench) {
@@ -35,6 +38,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("ポロネラ"));
+    SetProgramFolder(QStringLiteral(SOUND_DIR));
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry,
@@ -12,7 +13,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(geometry);
     button->setFont(font);
-    button->setAutoDefault(false);
+    // A button reached by Tab is pressed by space or Enter.
+    button->setAutoDefault(tabStop);
     button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
     button->setAttribute(Qt::WA_NoMousePropagation);
     QObject::connect(button, &QPushButton::clicked, button,
@@ -32,6 +34,39 @@ QFrame* MakePanel(QWidget* parent, const QRect& geometry)
     panel->setPalette(palette);
     panel->setAttribute(Qt::WA_NoMousePropagation);
     return panel;
+}
+
+void EdgePanels::Align(int clientWidth, int clientHeight) const
+{
+    constexpr int Thickness = 4;
+    Top->setGeometry(0, 0, clientWidth, Thickness);
+    Bottom->setGeometry(0, clientHeight - Thickness, clientWidth, Thickness);
+    Left->setGeometry(0, Thickness, Thickness, clientHeight - 2 * Thickness);
+    Right->setGeometry(clientWidth - Thickness, Thickness, Thickness, clientHeight - 2 * Thickness);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QLabel* MakeWrappedLabel(QWidget* parent, const QString& text, const QRect& box, const QFont& font)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(box);
+    return label;
 }
 
 QFont FaceFont(const QString& face, int pixelHeight)

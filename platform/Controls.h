@@ -2,6 +2,7 @@
 // The child controls the windows are laid out with: push buttons, panels
 // and text labels at fixed places in a window's client area.
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -20,6 +21,23 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
 
 // A panel with a raised one-pixel bevel in the button face colour.
 QFrame* MakePanel(QWidget* parent, const QRect& geometry);
+
+// Panels lining the four edges of a window's client area, 4 pixels wide:
+// the top and bottom ones span the whole width, the side ones the height
+// between them. Placed again whenever the client size changes.
+struct EdgePanels {
+    QFrame* Top = nullptr;
+    QFrame* Bottom = nullptr;
+    QFrame* Left = nullptr;
+    QFrame* Right = nullptr;
+
+    void Align(int clientWidth, int clientHeight) const;
+};
+
+// A label of plain text; sized to its text, or a fixed box that wraps it.
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font,
+                  const QColor& color);
+QLabel* MakeWrappedLabel(QWidget* parent, const QString& text, const QRect& box, const QFont& font);
 
 // A font by face name and character height in pixels.
 QFont FaceFont(const QString& face, int pixelHeight);

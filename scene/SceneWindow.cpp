@@ -4,6 +4,8 @@
 #include "assets/Pictures.h"
 #include "platform/Controls.h"
 #include "platform/HandlerGuard.h"
+#include "screens/HelpScreen.h"
+#include "screens/TitleScreen.h"
 #include "sound/Music.h"
 #include "sound/SoundFiles.h"
 

@@ -12,7 +12,7 @@ packages=(
   # sound output and wave mixing; MIDI synthesis with a General MIDI soundfont
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
   # the free faces that stand in for the Japanese faces the windows ask for
-  fonts-ipafont-gothic fonts-klee
+  fonts-ipafont-gothic fonts-klee fonts-arphic-ukai
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -1,0 +1,37 @@
+#pragma once
+// The help and credits screen: how to play, who made the toy, and one way
+// back, "もどる". Nothing on it changes while it is up.
+
+#include "platform/Controls.h"
+#include "platform/Form.h"
+
+class QLabel;
+class QPushButton;
+
+class TForm3 : public Form {
+public:
+    TForm3();
+    ~TForm3() override;
+
+    QPushButton* Button5 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    EdgePanels Panels;  // Panel4 top, Panel3 bottom, Panel2 left, Panel1 right
+
+    void Button5Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// The author's addresses shown on the screen.
+inline constexpr const char* AuthorMail = "mokero@example.com";
+inline constexpr const char* AuthorHomePage = "http://www.example.com/";

@@ -1,0 +1,138 @@
+#include "screens/TitleScreen.h"
+
+#include "app/Windows.h"
+#include "scene/SceneWindow.h"
+#include "sound/Music.h"
+#include "sound/SoundFiles.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+
+const QColor WindowText(0, 0, 0);
+
+struct StoryLine {
+    const char* text;
+    QPoint at;
+};
+
+// The story, top to bottom; l9 stands apart below the others.
+const StoryLine Story[StoryLines] = {
+    {"海で潜るとキラキラ光る砂が見えた", {75, 156}},
+    {"沖の水はちょっぴり冷たくて怖かった", {69, 185}},
+    {"ゴムボートが足の届かない所まで流されて", {39, 213}},
+    {"追いつけなかった", {156, 242}},
+    {"ヘトヘトになって波間から見上げた空に", {54, 270}},
+    {"大きな雲が浮いていた", {138, 299}},
+    {"作った砂山にトンネルを堀った", {100, 327}},
+    {"波が全てをさらっていった・・・・", {100, 356}},
+    {"海の思い出はたくさん。", {134, 404}},
+};
+
+QLabel* MakeStoryLine(QWidget* parent, int line)
+{
+    QLabel* label = MakeLabel(parent, QString::fromUtf8(Story[line - 1].text), Story[line - 1].at,
+                              FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 24), WindowText);
+    label->setVisible(false);
+    return label;
+}
+
+} // namespace
+
+TForm2::TForm2(StoryState& story)
+    : Form(Frame::Fixed), Timer1(100, [this] { Timer1Timer(); }), story_(story)
+{
+    Form2 = this;
+    setWindowTitle(QStringLiteral(" "));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setFont(FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    setFixedSize(504, 562);
+
+    Shape1 = new QFrame(this);
+    Shape1->setGeometry(13, 12, 477, 61);
+    Shape1->setStyleSheet(QStringLiteral("background: black; border: 1px solid black;"));
+    Label1 = MakeLabel(this, QStringLiteral("ポロネラ"), {13, 24}, FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 37),
+                       Qt::white);
+    Label2 = MakeLabel(this, QStringLiteral("ver1.00 製作日1997/8/25"), {178, 80},
+                       FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 13), WindowText);
+    l9 = MakeStoryLine(this, 9);
+    l1 = MakeStoryLine(this, 1);
+    l2 = MakeStoryLine(this, 2);
+    l3 = MakeStoryLine(this, 3);
+    l4 = MakeStoryLine(this, 4);
+    l5 = MakeStoryLine(this, 5);
+    l6 = MakeStoryLine(this, 6);
+    l7 = MakeStoryLine(this, 7);
+    l8 = MakeStoryLine(this, 8);
+
+    const QFont buttonFont = FaceFont(QStringLiteral("HG正楷書体-PRO"), 24);
+    Button1 = MakeButton(this, QStringLiteral("はじめる"), QRect(124, 512, 129, 45), buttonFont, true,
+                         [this] { Button1Click(); });
+    Button2 = MakeButton(this, QStringLiteral("やめる"), QRect(260, 512, 129, 45), buttonFont, true,
+                         [this] { Button2Click(); });
+    setTabOrder(Button1, Button2);
+    Button1->setFocus();
+
+    Panels.Bottom = MakePanel(this, {});
+    Panels.Left = MakePanel(this, {});
+    Panels.Right = MakePanel(this, {});
+    Panels.Top = MakePanel(this, {});
+    Panels.Align(width(), height());
+
+    Create();
+}
+
+TForm2::~TForm2()
+{
+    if (Form2 == this)
+        Form2 = nullptr;
+}
+
+void TForm2::FormShow()
+{
+    SetWidth(form1->Width());
+    SetHeight(form1->Height());
+    SwitchMusic(form1->mp1, "aug02.mid");
+}
+
+void TForm2::Timer1Timer()
+{
+    const StoryAction action = AdvanceStory(story_);
+    switch (action.Kind) {
+    case StoryActionKind::HideSceneAndSlowDown:
+        form1->Hide();
+        Timer1.SetInterval(SlowStoryIntervalMs);
+        break;
+    case StoryActionKind::ShowLine:
+        StoryLineLabels()[action.Line - 1]->setVisible(true);
+        break;
+    case StoryActionKind::Nothing:
+        break;
+    }
+}
+
+void TForm2::Button1Click()
+{
+    SwitchMusic(form1->mp1, "aug01.mid");
+    form1->wav1.FileName = SoundFile("oyogu.wav");
+    form1->wav1.Open();
+    Close();
+    form1->Show();
+}
+
+void TForm2::Button2Click()
+{
+    form1->Close();
+}
+
+void TForm2::resizeEvent(QResizeEvent* event)
+{
+    Panels.Align(event->size().width(), event->size().height());
+    Form::resizeEvent(event);
+}
