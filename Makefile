@@ -14,7 +14,7 @@ build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
 run: build
-	@scripts/run.sh $(BUILD)
+	./$(BUILD)/poronera
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
