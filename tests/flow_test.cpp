@@ -343,3 +343,28 @@ TEST_F(FlowTest, theScreensShowTheirTextsWhereTheyBelong)
     EXPECT_EQ(QFontInfo(title.Button1->font()).family(), QStringLiteral("AR PL UKai TW"));
     EXPECT_EQ(QFontInfo(title.l1->font()).family(), QStringLiteral("IPAPGothic"));
 }
+
+// Some window systems never activate a new window: the title screen must
+// come up all the same, and only once.
+TEST_F(FlowTest, theTitleScreenComesUpOnceWhereTheWindowSystemWithholdsActivation)
+{
+    struct SwallowActivation : QObject {
+        int swallowed = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() != QEvent::WindowActivate)
+                return false;
+            ++swallowed;
+            return true;
+        }
+    } withheld;
+    qApp->installEventFilter(&withheld);
+    scene.Show();
+    EXPECT_FALSE(title.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title.isVisible(); }, 3000));
+    EXPECT_FALSE(sceneState.FirstActivation);
+    qApp->removeEventFilter(&withheld);
+    title.Hide();
+    Activate(scene);
+    EXPECT_FALSE(title.isVisible());
+}
