@@ -12,7 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -81,6 +82,15 @@ struct Capture {
     }
 };
 
+// Lets the event loop run for a while, idle between events (QTest::qWait
+// would wake every few milliseconds and be counted as our CPU).
+void RunEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -104,7 +114,7 @@ void LoopGap()
     Capture capture;
     Mix_SetPostMix(&Capture::Mix, &capture);
     PlayMusic(mp1);
-    QTest::qWait(static_cast<int>(barSeconds * 12 * 1000));
+    RunEventLoop(static_cast<int>(barSeconds * 12 * 1000));
     Mix_SetPostMix(nullptr, nullptr);
 
     std::vector<int16_t> left;
@@ -165,14 +175,20 @@ void CpuWhileTheMusicLoops()
     mp1.OnNotify = [](SoundPlayer& p) { RestartMusicAfterItsEnd(p); };
     mp1.FileName = SoundFile("aug01.mid");
     mp1.Open();
+    const double start = CpuSeconds();
     PlayMusic(mp1);
+    // The tune is rendered once, in its first seconds; it then loops from
+    // what was rendered.
+    RunEventLoop(3000);
+    const double firstSeconds = CpuSeconds() - start;
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = CpuSeconds();
-    QTest::qWait(10000);
+    RunEventLoop(20000);
     const double cpu = CpuSeconds() - cpu0;
-    std::printf("process CPU while the scene music plays: %.1f %% of one core over %.1f s\n",
-                100.0 * cpu / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0);
+    std::printf("process CPU while the scene music plays: %.0f ms in its first 3 s (rendering it once), then "
+                "%.2f %% of one core over %.1f s\n",
+                firstSeconds * 1000, 100.0 * cpu / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 QPainter::CompositionMode ModeFor(TCopyMode mode)
@@ -17,6 +19,29 @@ QPainter::CompositionMode ModeFor(TCopyMode mode)
         break;
     }
     return QPainter::CompositionMode_Source;
+}
+
+// The part of `rect` of the source whose pixels differ from the target's at
+// `offset`: a copy back over what was there changes nothing worth repainting.
+QRect Differing(const QImage& source, const QRect& rect, const QImage& target, QPoint offset)
+{
+    const QRect r = rect & source.rect() & target.rect().translated(-offset);
+    int top = r.bottom() + 1, bottom = r.top() - 1, left = r.right() + 1, right = r.left() - 1;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(source.constScanLine(y)) + r.left();
+        const auto* t = reinterpret_cast<const QRgb*>(target.constScanLine(y + offset.y())) + r.left() + offset.x();
+        if (std::equal(s, s + r.width(), t))
+            continue;
+        top = std::min(top, y);
+        bottom = y;
+        for (int i = 0; i < r.width(); ++i) {
+            if (s[i] != t[i]) {
+                left = std::min(left, r.left() + i);
+                right = std::max(right, r.left() + i);
+            }
+        }
+    }
+    return top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace
@@ -66,8 +91,10 @@ void Canvas::Draw(int x, int y, Picture& picture)
     target_.WritablePixels();
     const Picture::Changes changes = picture.TakeChanges(this);
     if (MirrorsStill(picture, x, y) && !changes.All) {
-        for (int i = 0; i < changes.Count; ++i)
-            Copy(changes.Rects[i].translated(x, y), picture.Display(), changes.Rects[i], SRCCOPY);
+        for (int i = 0; i < changes.Count; ++i) {
+            const QRect from = Differing(picture.Display(), changes.Rects[i], target_.Pixels(), QPoint(x, y));
+            Copy(from.translated(x, y), picture.Display(), from, SRCCOPY);
+        }
     } else {
         Copy(QRect(x, y, picture.Width(), picture.Height()), picture.Display(), picture.Bounds(), CopyMode);
     }

@@ -1,6 +1,7 @@
 #include "sound/MidiFile.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -82,8 +83,37 @@ int DataBytes(uint8_t status)
     }
 }
 
+struct TempoChange {
+    uint64_t Tick;
+    uint32_t MicrosPerQuarter;
+};
+
+// The time of `ticks` by the tempo changes (any track; 120 bpm until the first).
+double SecondsAt(uint32_t ticks, int division, std::vector<TempoChange> tempos)
+{
+    if (division & 0x8000) {
+        // SMPTE: frames a second (29 stands for 29.97) times ticks a frame.
+        const int fps = -static_cast<int8_t>(division >> 8);
+        const double framesPerSecond = fps == 29 ? 29.97 : fps;
+        return ticks / (framesPerSecond * (division & 0xFF));
+    }
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const TempoChange& a, const TempoChange& b) { return a.Tick < b.Tick; });
+    double seconds = 0;
+    uint64_t tick = 0;
+    uint32_t micros = 500000;
+    for (const TempoChange& change : tempos) {
+        if (change.Tick >= ticks)
+            break;
+        seconds += (change.Tick - tick) * (micros / 1e6) / division;
+        tick = change.Tick;
+        micros = change.MicrosPerQuarter;
+    }
+    return seconds + (ticks - tick) * (micros / 1e6) / division;
+}
+
 // One track's events; its length in ticks on success.
-std::optional<uint32_t> ReadTrack(std::span<const uint8_t> track)
+std::optional<uint32_t> ReadTrack(std::span<const uint8_t> track, std::vector<TempoChange>& tempos)
 {
     Reader r(track);
     uint64_t ticks = 0;
@@ -106,8 +136,16 @@ std::optional<uint32_t> ReadTrack(std::span<const uint8_t> track)
         if (status == 0xFF) {
             uint8_t type;
             uint32_t length;
-            if (!r.Byte(type) || !r.Vlq(length) || !r.Skip(length))
+            if (!r.Byte(type) || !r.Vlq(length))
                 return std::nullopt;
+            const size_t data = r.Position();
+            if (!r.Skip(length))
+                return std::nullopt;
+            if (type == 0x51 && length == 3) {
+                const uint32_t micros = (track[data] << 16) | (track[data + 1] << 8) | track[data + 2];
+                if (micros > 0)
+                    tempos.push_back({ticks, micros});
+            }
             running = 0;
             if (type == 0x2F)
                 break;  // end of track
@@ -144,12 +182,15 @@ std::optional<MidiFileInfo> ReadMidiFile(std::span<const uint8_t> bytes)
         return std::nullopt;
     if (format > 2 || tracks == 0 || division == 0 || (format == 0 && tracks != 1))
         return std::nullopt;
+    if ((division & 0x8000) && ((division & 0xFF) == 0 || (division >> 8) == 0x80))
+        return std::nullopt;  // SMPTE timing without ticks or frames
 
     MidiFileInfo info;
     info.Format = static_cast<int>(format);
     info.Tracks = static_cast<int>(tracks);
     info.Division = static_cast<int>(division);
     uint32_t found = 0;
+    std::vector<TempoChange> tempos;
     while (found < tracks) {
         uint32_t length;
         const bool isTrack = r.Tag("MTrk");
@@ -158,7 +199,7 @@ std::optional<MidiFileInfo> ReadMidiFile(std::span<const uint8_t> bytes)
         if (!r.Big(4, length) || length > r.Left())
             return std::nullopt;
         if (isTrack) {
-            const auto trackTicks = ReadTrack(bytes.subspan(r.Position(), length));
+            const auto trackTicks = ReadTrack(bytes.subspan(r.Position(), length), tempos);
             if (!trackTicks)
                 return std::nullopt;
             info.TotalTicks = std::max(info.TotalTicks, *trackTicks);
@@ -166,5 +207,6 @@ std::optional<MidiFileInfo> ReadMidiFile(std::span<const uint8_t> bytes)
         }
         r.Skip(length);
     }
+    info.DurationSeconds = SecondsAt(info.TotalTicks, info.Division, std::move(tempos));
     return info;
 }

@@ -12,6 +12,7 @@ struct MidiFileInfo {
     int Tracks = 0;
     int Division = 0;            // ticks per quarter note, or the SMPTE word
     uint32_t TotalTicks = 0;     // the tick of the last event of the longest track
+    double DurationSeconds = 0;  // the time of that tick, by the file's tempo map
 };
 
 // The file's header and every event of every track, or nothing when any

@@ -83,9 +83,9 @@ void SoundEngine::SetRun(int channel, uint64_t run)
         channels_[channel].run.store(run);
 }
 
-void SoundEngine::PostEnd(EndListener* listener, uint64_t run)
+void SoundEngine::PostEnd(EndListener* listener, uint64_t run, bool failed)
 {
-    listener->AudioEndedNow(run);
+    listener->AudioEndedNow(run, failed);
     QMetaObject::invokeMethod(
         listener->NoticeContext(), [listener, run] { listener->AudioEnded(run); }, Qt::QueuedConnection);
 }

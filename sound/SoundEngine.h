@@ -7,7 +7,7 @@
 // SDL2_mixer's own music path is not used: it does not restart a halted MIDI
 // play from its start, reports the end of a MIDI play seconds late, accepts
 // broken files and crashes on a directory. MIDI is synthesised by FluidSynth
-// into a channel of its own instead (see MidiSynth).
+// for a channel of its own instead (see MidiRenderer).
 
 #include <QObject>
 
@@ -21,7 +21,8 @@ class EndListener {
 public:
     virtual ~EndListener() = default;
     virtual QObject* NoticeContext() = 0;
-    virtual void AudioEndedNow(uint64_t run) = 0;
+    // `failed`: the device failed during the play.
+    virtual void AudioEndedNow(uint64_t run, bool failed) = 0;
     virtual void AudioEnded(uint64_t run) = 0;
 };
 
@@ -41,7 +42,7 @@ public:
     void SetRun(int channel, uint64_t run);
 
     // Hands an end notice to the listener's thread. Safe on the audio thread.
-    static void PostEnd(EndListener* listener, uint64_t run);
+    static void PostEnd(EndListener* listener, uint64_t run, bool failed = false);
 
     static constexpr int MaxChannels = 32;
 

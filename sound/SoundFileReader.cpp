@@ -7,6 +7,8 @@ namespace {
 
 // Far beyond any sound of ours; refuses to read a huge file mis-named.
 constexpr qint64 MaxBytes = 64 * 1024 * 1024;
+// A tune is rendered whole before it loops: five minutes take 53 MB.
+constexpr double MaxMidiSeconds = 5 * 60;
 
 [[noreturn]] void Refuse(SoundResult code, const QString& what, const QString& path)
 {
@@ -52,6 +54,8 @@ SoundFileData ReadSoundFile(const QString& path)
         const auto midi = ReadMidiFile(data.Bytes);
         if (!midi)
             Refuse(SoundBadMidi, QStringLiteral("MIDI ファイルとして読めません"), path);
+        if (!(midi->DurationSeconds <= MaxMidiSeconds))
+            Refuse(SoundTooLarge, QStringLiteral("MIDI ファイルが長すぎます"), path);
         data.Midi = *midi;
     } else if (!IsRiffWave(data.Bytes)) {
         Refuse(SoundBadWave, QStringLiteral("WAVE ファイルとして読めません"), path);

@@ -1,7 +1,7 @@
 #include "sound/SoundPlayer.h"
 
 #include "platform/HandlerGuard.h"
-#include "sound/MidiSynth.h"
+#include "sound/MidiRenderer.h"
 #include "sound/SoundError.h"
 #include "sound/SoundFileReader.h"
 
@@ -44,16 +44,15 @@ private:
 
 class SoundPlayer::MidiDevice : public Device {
 public:
-    MidiDevice(int channel, MidiSynth& synth, SoundFileData file)
-        : Device(channel), synth_(synth), file_(std::move(file))
+    MidiDevice(int channel, MidiRenderer& renderer, SoundFileData file) : Device(channel), renderer_(renderer)
     {
+        renderer_.Load(std::move(file.Bytes), file.Midi);
     }
-    ~MidiDevice() override { synth_.Unload(); }
-    void Start(uint64_t run) override { synth_.Start(file_.Bytes, file_.Midi.TotalTicks, run); }
+    ~MidiDevice() override { renderer_.Unload(); }
+    void Start(uint64_t run) override { renderer_.Start(run); }
 
 private:
-    MidiSynth& synth_;
-    SoundFileData file_;
+    MidiRenderer& renderer_;
 };
 
 SoundPlayer::SoundPlayer()
@@ -64,7 +63,7 @@ SoundPlayer::SoundPlayer()
 SoundPlayer::~SoundPlayer()
 {
     device_.reset();
-    synth_.reset();
+    midi_.reset();
     SoundEngine::Get().ReleaseChannel(channel_);
 }
 
@@ -100,7 +99,7 @@ bool SoundPlayer::CatchUpWithAudio()
 void SoundPlayer::Open()
 {
     if (CatchUpWithAudio())
-        PostNotice(nrSuccessful);
+        PostNotice(EndNotice());
     const bool notify = TakeNotify(false);
     TakeWait();
     if (mode_ != Mode::Closed)
@@ -116,14 +115,13 @@ void SoundPlayer::Open()
         Fail(SoundDeviceBusy, QStringLiteral("音を出す装置がふさがっています"));
 
     if (file.IsMidi) {
-        if (!synth_) {
-            try {
-                synth_ = std::make_unique<MidiSynth>(channel_, static_cast<EndListener*>(this));
-            } catch (const SoundDeviceError& e) {
-                Fail(SoundNoSynth, QString::fromUtf8(e.what()));
-            }
+        if (!midi_)
+            midi_ = std::make_unique<MidiRenderer>(channel_, static_cast<EndListener*>(this));
+        try {
+            device_ = std::make_unique<MidiDevice>(channel_, *midi_, std::move(file));
+        } catch (const SoundDeviceError& e) {
+            Fail(SoundNoSynth, QString::fromUtf8(e.what()));
         }
-        device_ = std::make_unique<MidiDevice>(channel_, *synth_, std::move(file));
     } else {
         Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.Bytes.data(), static_cast<int>(file.Bytes.size())), 1);
         if (!chunk)
@@ -161,7 +159,7 @@ void SoundPlayer::Play()
     if (mode_ == Mode::Closed)
         throw SoundDeviceError(NoDeviceMessage);
     if (CatchUpWithAudio())
-        PostNotice(nrSuccessful);
+        PostNotice(EndNotice());
     const bool notify = TakeNotify(true);
     TakeWait();
     resultCode_ = SoundOk;
@@ -201,7 +199,7 @@ void SoundPlayer::Stop()
     if (mode_ == Mode::Closed)
         throw SoundDeviceError(NoDeviceMessage);
     if (CatchUpWithAudio())
-        PostNotice(nrSuccessful);
+        PostNotice(EndNotice());
     const bool notify = TakeNotify(false);
     TakeWait();
     resultCode_ = SoundOk;
@@ -224,7 +222,7 @@ void SoundPlayer::AudioEnded(uint64_t run)
     // are dropped.
     if (run != run_ || !CatchUpWithAudio())
         return;
-    Deliver(nrSuccessful);
+    Deliver(EndNotice());
 }
 
 void SoundPlayer::PostNotice(TMPNotifyValues kind)

@@ -22,7 +22,7 @@
 
 enum TMPNotifyValues { nrSuccessful, nrSuperseded, nrAborted, nrFailure };
 
-class MidiSynth;
+class MidiRenderer;
 
 class SoundPlayer : private EndListener {
 public:
@@ -73,19 +73,25 @@ private:
     void Deliver(TMPNotifyValues kind);
     void Fail(int code, const QString& description);
     bool CatchUpWithAudio();
+    TMPNotifyValues EndNotice() const { return endFailed_.load() ? nrFailure : nrSuccessful; }
 
     QObject* NoticeContext() override { return &notices_; }
-    void AudioEndedNow(uint64_t run) override { endedRun_.store(run); }
+    void AudioEndedNow(uint64_t run, bool failed) override
+    {
+        endFailed_.store(failed);
+        endedRun_.store(run);
+    }
     void AudioEnded(uint64_t run) override;
 
     QObject notices_;
     int channel_ = -1;
-    std::unique_ptr<MidiSynth> synth_;  // made at the first MIDI file, kept
+    std::unique_ptr<MidiRenderer> midi_;  // made at the first MIDI file, kept
     std::unique_ptr<Device> device_;
     Mode mode_ = Mode::Closed;
     Position position_ = Position::Start;
     uint64_t run_ = 0;
     std::atomic<uint64_t> endedRun_{0};
+    std::atomic<bool> endFailed_{false};
     bool noticePending_ = false;
     std::optional<bool> wait_;
     std::optional<bool> notify_;

@@ -226,6 +226,7 @@ TEST_F(SoundPlayerTest, filesThatCannotBePlayedAreRefusedAtOpen)
     WriteFile(Path("wave.mid"), RampWave(1000));
     WriteFile(Path("tune.wav"), ShortTune(2, 500000));
     WriteFile(Path("tune.ogg"), ShortTune(2, 500000));
+    WriteFile(Path("endless.mid"), ShortTune(400, 0xFFFFFF));  // 400 beats of 16.7 s
     QDir(dir.path()).mkdir(QStringLiteral("folder.mid"));
 
     const struct {
@@ -244,6 +245,7 @@ TEST_F(SoundPlayerTest, filesThatCannotBePlayedAreRefusedAtOpen)
         {"tune.wav", "WAVE ファイルとして読めません"},
         {"tune.ogg", "この種類のファイルを再生できる装置がありません"},
         {"folder.mid", "ファイルではありません"},
+        {"endless.mid", "MIDI ファイルが長すぎます"},
     };
     for (const auto& row : rows) {
         OpenFile(player, "ramp.wav");

@@ -1,0 +1,78 @@
+#pragma once
+// Plays a MIDI file through FluidSynth with the installed General MIDI
+// soundfont. The file is rendered once, on a worker thread and far faster
+// than it plays, into a buffer that the player's mixer channel reads from:
+// the music then costs no synthesis while it loops. The end of a play is
+// reported at the file's last tick, when its last note has sounded, and
+// the notes still ringing then go on ringing over the restart, so the
+// music loops without a seam.
+
+#include "sound/MidiFile.h"
+#include "sound/SoundEngine.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct Mix_Chunk;
+
+class MidiRenderer {
+public:
+    MidiRenderer(int channel, EndListener* listener);
+    ~MidiRenderer();
+    MidiRenderer(const MidiRenderer&) = delete;
+    MidiRenderer& operator=(const MidiRenderer&) = delete;
+
+    // Starts rendering the file; throws SoundDeviceError when no soundfont
+    // is installed.
+    void Load(std::vector<uint8_t> file, const MidiFileInfo& info);
+    // Plays from the start; the end is reported with `run`.
+    void Start(uint64_t run);
+    // Silences the channel and drops the file.
+    void Unload();
+
+    // The General MIDI soundfont, or an empty string when none is installed.
+    static std::string SoundFontPath();
+
+private:
+    // One file's rendering: the stereo samples and how far they are done.
+    // Shared with its worker, which may outlive a re-open by a moment.
+    struct Job {
+        std::vector<uint8_t> File;
+        std::vector<int16_t> Pcm;
+        size_t SongFrames = 0;   // up to the file's last tick
+        size_t TotalFrames = 0;  // and the notes' ringing after it
+        std::atomic<size_t> Ready{0};
+        std::atomic<bool> Cancel{false};
+        std::atomic<bool> Failed{false};
+        std::atomic<bool> Done{false};
+    };
+    struct Worker {
+        std::thread Thread;
+        std::shared_ptr<Job> Of;
+    };
+
+    static void Mix(int channel, void* stream, int length, void* self);
+    void MixInto(int16_t* out, int frames, int channels);
+    static void Render(Job& job, const std::string& soundFont);
+    void JoinFinishedWorkers(bool all);
+
+    int channel_;
+    EndListener* listener_;
+    Mix_Chunk* silence_ = nullptr;
+    std::vector<uint8_t> silentFrames_;
+
+    std::shared_ptr<Job> job_;     // read by the audio thread only while the channel plays
+    std::vector<Worker> workers_;  // the current one and any still stopping
+
+    // Playing. The audio thread owns the cursors; a new run asked for by
+    // Start begins at the next mixed buffer.
+    std::atomic<uint64_t> requestedRun_{0};
+    uint64_t run_ = 0;
+    size_t pos_ = 0;
+    size_t ringing_ = 0;  // cursor of the previous play's last notes, 0 when none
+    bool endPosted_ = true;
+};
