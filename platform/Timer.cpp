@@ -14,6 +14,14 @@ void Timer::SetInterval(int intervalMs)
     timer_.start(intervalMs);
 }
 
+void Timer::SetEnabled(bool enabled)
+{
+    if (!enabled)
+        timer_.stop();
+    else if (!timer_.isActive())
+        timer_.start();
+}
+
 void Timer::Tick()
 {
     Guard(onTimer_);

@@ -12,6 +12,8 @@ public:
 
     int Interval() const { return timer_.interval(); }
     void SetInterval(int intervalMs);
+    bool Enabled() const { return timer_.isActive(); }
+    void SetEnabled(bool enabled);
 
     // Runs one tick as the timer would.
     void Tick();

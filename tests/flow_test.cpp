@@ -48,6 +48,9 @@ protected:
     FlowTest() : previous(CurrentErrorReporter())
     {
         SetErrorReporter([this](const QString&, const QString& text) { boxes.push_back(text.toStdString()); });
+        // The tests tick the timers themselves.
+        scene.Timer1.SetEnabled(false);
+        title.Timer1.SetEnabled(false);
     }
     ~FlowTest() override
     {
@@ -115,6 +118,7 @@ TEST_F(FlowTest, theWindowsAreCreatedInOrderHiddenWithTheSceneWindowAsMain)
     EXPECT_FALSE(help.isVisible());
     EXPECT_EQ(title.Timer1.Interval(), 100);
     EXPECT_EQ(LinesShown(), std::vector<bool>(9, false));
+
 }
 
 TEST_F(FlowTest, theFirstActivationBringsUpTheTitleScreenOnceWithTheScenesSizeAndMusic)
@@ -366,5 +370,18 @@ TEST_F(FlowTest, theTitleScreenComesUpOnceWhereTheWindowSystemWithholdsActivatio
     qApp->removeEventFilter(&withheld);
     title.Hide();
     Activate(scene);
+    EXPECT_FALSE(title.isVisible());
+}
+
+TEST(Flow, bothTimersRunFromTheirWindowsCreationWhileTheWindowsAreHidden)
+{
+    SceneState sceneState;
+    StoryState story;
+    Tform1 scene{sceneState};
+    TForm2 title{story};
+    EXPECT_TRUE(scene.Timer1.Enabled());
+    EXPECT_TRUE(title.Timer1.Enabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return story.StoryStep >= 1 && sceneState.Actors[0].Y <= 448; }, 3000));
+    EXPECT_FALSE(scene.isVisible());
     EXPECT_FALSE(title.isVisible());
 }

@@ -21,6 +21,7 @@ class SceneWindowTest : public testing::Test {
 protected:
     SceneWindowTest()
     {
+        window.Timer1.SetEnabled(false);  // the tests tick it themselves
         // The swim sound is ready, as after the title screen.
         window.wav1.FileName = SoundFile("oyogu.wav");
         window.wav1.Open();
