@@ -157,7 +157,7 @@ void FirstOpen()
         QElapsedTimer timer;
         timer.start();
         mp1.Open();
-        std::printf("first Open of %s by a new player (synthesiser and soundfont included): %.1f ms\n", name,
+        std::printf("first Open of %s by a new player: %.1f ms\n", name,
                     timer.nsecsElapsed() / 1e6);
     }
 }

@@ -43,31 +43,43 @@ MidiRenderer::MidiRenderer(int channel, EndListener* listener) : channel_(channe
     SoundEngine& engine = SoundEngine::Get();
     silentFrames_.assign(static_cast<size_t>(engine.SampleRate()) * 2 * engine.OutputChannels(), 0);
     silence_ = Mix_QuickLoad_RAW(silentFrames_.data(), static_cast<Uint32>(silentFrames_.size()));
+    worker_ = std::thread([this] { Work(); });
 }
 
 MidiRenderer::~MidiRenderer()
 {
     Unload();
-    JoinFinishedWorkers(true);
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+    if (synth_)
+        delete_fluid_synth(synth_);
+    if (settings_)
+        delete_fluid_settings(settings_);
     if (silence_)
         Mix_FreeChunk(silence_);
 }
 
 void MidiRenderer::Load(std::vector<uint8_t> file, const MidiFileInfo& info)
 {
-    const std::string soundFont = SoundFontPath();
-    if (soundFont.empty())
+    if (SoundFontPath().empty())
         throw SoundDeviceError("MIDI の音色ファイル (サウンドフォント) が見つかりません");
     Unload();
-    JoinFinishedWorkers(false);
     const int rate = SoundEngine::Get().SampleRate();
     auto job = std::make_shared<Job>();
     job->File = std::move(file);
     job->SongFrames = static_cast<size_t>(std::llround(info.DurationSeconds * rate));
     job->TotalFrames = job->SongFrames + static_cast<size_t>(RingSeconds * rate);
-    job->Pcm.assign(job->TotalFrames * 2, 0);
+    job->Blocks.resize((job->TotalFrames + Job::BlockFrames - 1) / Job::BlockFrames);
     job_ = job;
-    workers_.push_back({std::thread([job, soundFont] { Render(*job, soundFont); }), job});
+    {
+        std::lock_guard lock(mutex_);
+        next_ = std::move(job);
+    }
+    wake_.notify_one();
 }
 
 void MidiRenderer::Unload()
@@ -82,21 +94,6 @@ void MidiRenderer::Unload()
     endPosted_ = true;
 }
 
-// A stopped worker finishes on its own, at most the loading of a soundfont
-// later; the windows never wait for it.
-void MidiRenderer::JoinFinishedWorkers(bool all)
-{
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if (all || it->Of->Done.load()) {
-            it->Of->Cancel.store(true);
-            it->Thread.join();
-            it = workers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void MidiRenderer::Start(uint64_t run)
 {
     requestedRun_.store(run);
@@ -108,39 +105,63 @@ void MidiRenderer::Start(uint64_t run)
     }
 }
 
-// On the worker thread: the whole file, then its ringing, as fast as the
-// synthesiser goes.
-void MidiRenderer::Render(Job& job, const std::string& soundFont)
+// The worker thread: waits for a job, renders it, waits again.
+void MidiRenderer::Work()
 {
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", SoundEngine::Get().SampleRate());
-    fluid_settings_setnum(settings, "synth.gain", SynthGain);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    fluid_player_t* player = nullptr;
-    bool ok = synth && fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED;
-    if (ok) {
-        player = new_fluid_player(synth);
-        ok = player && fluid_player_add_mem(player, job.File.data(), job.File.size()) == FLUID_OK
-            && fluid_player_play(player) == FLUID_OK;
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || next_; });
+            if (quit_)
+                return;
+            job = std::move(next_);
+        }
+        Render(*job);
     }
+}
+
+// The whole file, then its ringing, as fast as the synthesiser goes.
+void MidiRenderer::Render(Job& job)
+{
+    if (!synth_) {
+        settings_ = new_fluid_settings();
+        fluid_settings_setnum(settings_, "synth.sample-rate", SoundEngine::Get().SampleRate());
+        fluid_settings_setnum(settings_, "synth.gain", SynthGain);
+        synth_ = new_fluid_synth(settings_);
+        if (synth_ && fluid_synth_sfload(synth_, SoundFontPath().c_str(), 1) == FLUID_FAILED) {
+            delete_fluid_synth(synth_);
+            synth_ = nullptr;
+        }
+    } else {
+        // A clean start: no programs, controllers or echoes of the last file.
+        fluid_synth_system_reset(synth_);
+        std::vector<int16_t> flush(2 * RenderBlock);
+        for (int i = 0; i < 16; ++i)
+            fluid_synth_write_s16(synth_, RenderBlock, flush.data(), 0, 2, flush.data(), 1, 2);
+    }
+    fluid_player_t* player = synth_ ? new_fluid_player(synth_) : nullptr;
+    const bool ok = player && fluid_player_add_mem(player, job.File.data(), job.File.size()) == FLUID_OK
+        && fluid_player_play(player) == FLUID_OK;
     if (!ok) {
         std::fprintf(stderr, "poronera: the synthesiser failed to play a MIDI file\n");
         job.Failed.store(true);
     }
     size_t done = 0;
     while (ok && done < job.TotalFrames && !job.Cancel.load()) {
-        const int frames = static_cast<int>(std::min<size_t>(RenderBlock, job.TotalFrames - done));
-        int16_t* out = job.Pcm.data() + 2 * done;
-        fluid_synth_write_s16(synth, frames, out, 0, 2, out, 1, 2);
+        const size_t block = done / Job::BlockFrames;
+        if (!job.Blocks[block])
+            job.Blocks[block] = std::make_unique_for_overwrite<int16_t[]>(2 * Job::BlockFrames);
+        const size_t inBlock = done % Job::BlockFrames;
+        const int frames = static_cast<int>(
+            std::min({static_cast<size_t>(RenderBlock), job.TotalFrames - done, Job::BlockFrames - inBlock}));
+        int16_t* out = job.Blocks[block].get() + 2 * inBlock;
+        fluid_synth_write_s16(synth_, frames, out, 0, 2, out, 1, 2);
         done += static_cast<size_t>(frames);
         job.Ready.store(done, std::memory_order_release);
     }
     if (player)
         delete_fluid_player(player);
-    if (synth)
-        delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-    job.Done.store(true);
 }
 
 void MidiRenderer::Mix(int, void* stream, int length, void* self)
@@ -156,7 +177,9 @@ void MidiRenderer::MixInto(int16_t* out, int frames, int channels)
 {
     Job& job = *job_;
     const size_t total = job.TotalFrames;
-    const int16_t* pcm = job.Pcm.data();
+    auto sample = [&job](size_t frame, int side) {
+        return job.Blocks[frame / Job::BlockFrames][2 * (frame % Job::BlockFrames) + side];
+    };
     const uint64_t requested = requestedRun_.load();
     if (requested != run_) {
         ringing_ = endPosted_ && pos_ < total ? pos_ : 0;
@@ -170,14 +193,14 @@ void MidiRenderer::MixInto(int16_t* out, int frames, int channels)
     const bool waiting = !failed && ready < std::min(pos_ + frames, total);
     for (int i = 0; i < frames; ++i) {
         int left = 0, right = 0;
-        if (!waiting && pos_ < total) {
-            left = pcm[2 * pos_];
-            right = pcm[2 * pos_ + 1];
+        if (!waiting && pos_ < total && pos_ < ready) {
+            left = sample(pos_, 0);
+            right = sample(pos_, 1);
             ++pos_;
         }
         if (ringing_ != 0 && ringing_ < total && ringing_ < ready) {
-            left = Sum(left, pcm[2 * ringing_]);
-            right = Sum(right, pcm[2 * ringing_ + 1]);
+            left = Sum(left, sample(ringing_, 0));
+            right = Sum(right, sample(ringing_, 1));
             ++ringing_;
         }
         if (channels == 1) {

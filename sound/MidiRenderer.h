@@ -11,13 +11,17 @@
 #include "sound/SoundEngine.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 struct Mix_Chunk;
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
 
 class MidiRenderer {
 public:
@@ -39,34 +43,41 @@ public:
 
 private:
     // One file's rendering: the stereo samples and how far they are done.
-    // Shared with its worker, which may outlive a re-open by a moment.
+    // Shared with the worker, which drops a job it was told to cancel.
     struct Job {
+        static constexpr size_t BlockFrames = 16384;
         std::vector<uint8_t> File;
-        std::vector<int16_t> Pcm;
+        // Stereo samples in blocks, each made by the worker before it counts
+        // them ready: a job cut short holds only what it rendered.
+        std::vector<std::unique_ptr<int16_t[]>> Blocks;
         size_t SongFrames = 0;   // up to the file's last tick
         size_t TotalFrames = 0;  // and the notes' ringing after it
         std::atomic<size_t> Ready{0};
         std::atomic<bool> Cancel{false};
         std::atomic<bool> Failed{false};
-        std::atomic<bool> Done{false};
-    };
-    struct Worker {
-        std::thread Thread;
-        std::shared_ptr<Job> Of;
     };
 
     static void Mix(int channel, void* stream, int length, void* self);
     void MixInto(int16_t* out, int frames, int channels);
-    static void Render(Job& job, const std::string& soundFont);
-    void JoinFinishedWorkers(bool all);
+    void Work();
+    void Render(Job& job);
 
     int channel_;
     EndListener* listener_;
     Mix_Chunk* silence_ = nullptr;
     std::vector<uint8_t> silentFrames_;
 
-    std::shared_ptr<Job> job_;     // read by the audio thread only while the channel plays
-    std::vector<Worker> workers_;  // the current one and any still stopping
+    std::shared_ptr<Job> job_;  // read by the audio thread only while the channel plays
+
+    // The worker keeps one synthesiser, its soundfont loaded once, and
+    // renders the jobs handed to it one after the other.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::shared_ptr<Job> next_;
+    bool quit_ = false;
+    std::thread worker_;
+    _fluid_hashtable_t* settings_ = nullptr;
+    _fluid_synth_t* synth_ = nullptr;
 
     // Playing. The audio thread owns the cursors; a new run asked for by
     // Start begins at the next mixed buffer.

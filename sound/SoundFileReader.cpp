@@ -45,8 +45,8 @@ SoundFileData ReadSoundFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         Refuse(SoundUnreadable, QStringLiteral("ファイルを読めません"), path);
-    const QByteArray bytes = file.read(MaxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() > MaxBytes)
         Refuse(SoundUnreadable, QStringLiteral("ファイルを読めません"), path);
     data.Bytes.assign(bytes.begin(), bytes.end());
 
