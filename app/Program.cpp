@@ -3,7 +3,10 @@
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 
+#include "assets/Pictures.h"
+
 #include <QApplication>
+#include <QIcon>
 
 void SetUpApplication(QApplication& app)
 {
@@ -11,5 +14,9 @@ void SetUpApplication(QApplication& app)
     // window is hidden.
     app.setQuitOnLastWindowClosed(false);
     SetApplicationTitle(QStringLiteral("ポロネラ"));
+    // Ties the windows to the installed desktop entry and its icon (the
+    // task bar's name and icon, the application id under Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.poronera"));
+    QGuiApplication::setWindowIcon(QIcon(PicturePath(StoredPicture::Icon)));
     MapFaceNames();
 }

@@ -13,8 +13,12 @@ packages=(
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
   # the free faces that stand in for the Japanese faces the windows ask for
   fonts-ipafont-gothic fonts-klee fonts-arphic-ukai
-  # tests and benchmarks
+  # Qt's Wayland platform, for Wayland desktops
+  qt6-wayland
+  # tests and benchmarks: the package and its desktop data, a headless
+  # Wayland compositor, a tracer for what the program opens
   libgtest-dev libgmock-dev libbenchmark-dev
+  dpkg-dev appstream desktop-file-utils weston strace perl
 )
 
 missing=()

@@ -32,6 +32,9 @@ SoundEngine& SoundEngine::Get()
 
 SoundEngine::SoundEngine()
 {
+    // SDL would turn SIGTERM and SIGINT into events nobody reads here, and
+    // the program would no longer end when the desktop asks it to.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // What the desktop's sound mixer shows for our stream.
     SDL_SetHint(SDL_HINT_APP_NAME, "ポロネラ");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ポロネラ");

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build folder, checks what it holds and
+# what it depends on, validates its desktop data, and runs the program it
+# installs from a read-only folder whose path holds Japanese characters and
+# spaces: the program must find its sound files there and write nothing.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work" -G DEB > "$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/poronera_*.deb)
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/lib/poronera/poronera ./usr/bin/poronera \
+    ./usr/lib/poronera/aug02.mid ./usr/lib/poronera/aug01.mid ./usr/lib/poronera/oyogu.wav \
+    ./usr/lib/poronera/warai0.wav ./usr/lib/poronera/warai1.wav ./usr/lib/poronera/warai2.wav \
+    ./usr/share/applications/com.example.poronera.desktop \
+    ./usr/share/metainfo/com.example.poronera.metainfo.xml \
+    ./usr/share/icons/hicolor/32x32/apps/com.example.poronera.png \
+    ./usr/share/icons/hicolor/64x64/apps/com.example.poronera.png \
+    ./usr/share/icons/hicolor/256x256/apps/com.example.poronera.png; do
+  grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+[ "$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/poronera" {print $8}')" = "../lib/poronera/poronera" ] \
+  || fail "bin/poronera is not a link to the program"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6widgets6 libqt6gui6 libsdl2-mixer-2.0-0 libfluidsynth3 timgm6mb-soundfont \
+    fonts-ipafont-gothic fonts-klee fonts-arphic-ukai; do
+  grep -q "\b$package\b" <<<"$depends" || fail "the package does not depend on $package: $depends"
+done
+
+root="$work/ポロネラ テスト/中身"
+mkdir -p "$root"
+dpkg-deb -x "$deb" "$root"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/com.example.poronera.metainfo.xml" \
+  || fail "the metainfo does not validate"
+desktop-file-validate "$root/usr/share/applications/com.example.poronera.desktop" \
+  || fail "the desktop entry does not validate"
+for size in 32 64 128 256; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/com.example.poronera.png"
+  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the $size px icon is not a PNG"
+done
+
+chmod -R a-w "$root"
+status=0
+QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+  strace -f -qq -e trace=openat -o "$work/trace" timeout -s TERM 4 "$root/usr/bin/poronera" \
+  > "$work/out.log" 2>&1 || status=$?
+[ "$status" -eq 124 ] || { cat "$work/out.log"; fail "the program ended early (status $status)"; }
+# strace writes bytes beyond ASCII as octal escapes.
+escaped() { perl -pe 's/([\x80-\xff])/sprintf("\\%03o", ord($1))/ge' <<<"$1"; }
+program_dir=$(escaped "$root/usr/lib/poronera")
+grep -qF "\"$program_dir/aug02.mid\", O_RDONLY" "$work/trace" \
+  || fail "the program did not open its title music beside itself"
+if grep -E '(O_WRONLY|O_RDWR|O_CREAT)' "$work/trace" | grep -v -E '"/(dev|proc)/'; then
+  fail "the program opened files for writing"
+fi
+echo "package, contents, dependencies, desktop data and a read-only run from \"$root\": fine"
