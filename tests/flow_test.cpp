@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -384,4 +385,16 @@ TEST(Flow, bothTimersRunFromTheirWindowsCreationWhileTheWindowsAreHidden)
     ASSERT_TRUE(QTest::qWaitFor([&] { return story.StoryStep >= 1 && sceneState.Actors[0].Y <= 448; }, 3000));
     EXPECT_FALSE(scene.isVisible());
     EXPECT_FALSE(title.isVisible());
+}
+
+TEST(Flow, theWindowsAndTheSoundCarryTheProgramsNameAndIcon)
+{
+    SceneState sceneState;
+    Tform1 scene{sceneState};
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("com.example.poronera"));
+    EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
+    EXPECT_FALSE(scene.windowIcon().isNull());
+    EXPECT_EQ(scene.windowTitle(), QStringLiteral("ポロネラ"));
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME), "ポロネラ");
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_APP_NAME), "ポロネラ");
 }

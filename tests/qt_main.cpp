@@ -2,8 +2,7 @@
 // platform, with the audio driver the binary was built for (SDL's silent
 // dummy driver, or one that does not exist).
 
-#include "platform/Application.h"
-#include "platform/Fonts.h"
+#include "app/Program.h"
 #include "platform/HandlerGuard.h"
 #include "sound/SoundFiles.h"
 
@@ -15,11 +14,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     if (qgetenv("SDL_AUDIODRIVER").isEmpty())
         qputenv("SDL_AUDIODRIVER", AUDIO_DRIVER);
+    if (qgetenv("QT_SCALE_FACTOR").isEmpty())
+        qputenv("QT_SCALE_FACTOR", SCALE_FACTOR);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    SetApplicationTitle(QStringLiteral("ポロネラ"));
-    MapFaceNames();
+    SetUpApplication(app);
     // The sound files the build copied; tests that need another folder set their own.
     SetProgramFolder(QStringLiteral(SOUND_DIR));
     // An error box nobody expects fails the test instead of waiting for a click.
