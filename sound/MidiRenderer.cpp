@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,8 @@ constexpr double SynthGain = 0.55;
 // How long the last notes and the reverb ring after the last tick.
 constexpr double RingSeconds = 2.0;
 constexpr int RenderBlock = 1024;
+// The soundfont stays loaded this long after a rendering, for the next one.
+constexpr int IdleSecondsBeforeUnloading = 5;
 
 int16_t Sum(int a, int b)
 {
@@ -55,10 +58,7 @@ MidiRenderer::~MidiRenderer()
     }
     wake_.notify_one();
     worker_.join();
-    if (synth_)
-        delete_fluid_synth(synth_);
-    if (settings_)
-        delete_fluid_settings(settings_);
+    UnloadSynth();
     if (silence_)
         Mix_FreeChunk(silence_);
 }
@@ -105,14 +105,21 @@ void MidiRenderer::Start(uint64_t run)
     }
 }
 
-// The worker thread: waits for a job, renders it, waits again.
+// The worker thread: waits for a job, renders it, waits again. A worker
+// left without work for a while gives the soundfont's memory back.
 void MidiRenderer::Work()
 {
     for (;;) {
         std::shared_ptr<Job> job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return quit_ || next_; });
+            if (!wake_.wait_for(lock, std::chrono::seconds(IdleSecondsBeforeUnloading),
+                                [this] { return quit_ || next_; })) {
+                lock.unlock();
+                UnloadSynth();
+                lock.lock();
+                wake_.wait(lock, [this] { return quit_ || next_; });
+            }
             if (quit_)
                 return;
             job = std::move(next_);
@@ -121,10 +128,22 @@ void MidiRenderer::Work()
     }
 }
 
+void MidiRenderer::UnloadSynth()
+{
+    if (synth_)
+        delete_fluid_synth(synth_);
+    if (settings_)
+        delete_fluid_settings(settings_);
+    synth_ = nullptr;
+    settings_ = nullptr;
+}
+
 // The whole file, then its ringing, as fast as the synthesiser goes.
 void MidiRenderer::Render(Job& job)
 {
     if (!synth_) {
+        if (settings_)
+            delete_fluid_settings(settings_);
         settings_ = new_fluid_settings();
         fluid_settings_setnum(settings_, "synth.sample-rate", SoundEngine::Get().SampleRate());
         fluid_settings_setnum(settings_, "synth.gain", SynthGain);

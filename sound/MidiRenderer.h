@@ -61,6 +61,7 @@ private:
     void MixInto(int16_t* out, int frames, int channels);
     void Work();
     void Render(Job& job);
+    void UnloadSynth();
 
     int channel_;
     EndListener* listener_;

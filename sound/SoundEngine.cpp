@@ -1,6 +1,8 @@
 #include "sound/SoundEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -10,6 +12,23 @@ namespace {
 
 constexpr int Frequency = 44100;
 constexpr int BufferFrames = 1024;  // about 23 ms: the swim sound follows the pointer closely
+
+// Whether this machine has anything SDL could play through: a sound server
+// or a playback device. Without one, SDL would try each driver, fail, and
+// then take a tenth of a second to shut the failed one down before the
+// silent one can start; asking first keeps the start quick.
+bool AnyOutputPresent()
+{
+    if (SDL_getenv("SDL_AUDIODRIVER") || SDL_getenv("PULSE_SERVER"))
+        return true;
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    for (const QString& socket : {runtime + QStringLiteral("/pulse/native"), runtime + QStringLiteral("/pipewire-0"),
+                                  QStringLiteral("/run/pulse/native")}) {
+        if (!runtime.isEmpty() && QFileInfo::exists(socket))
+            return true;
+    }
+    return !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*p")}, QDir::System).isEmpty();
+}
 
 bool OpenMixer()
 {
@@ -39,8 +58,10 @@ SoundEngine::SoundEngine()
     SDL_SetHint(SDL_HINT_APP_NAME, "ポロネラ");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ポロネラ");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "ポロネラ");
-    if (!OpenMixer()) {
-        std::fprintf(stderr, "poronera: no sound device (%s); playing silently\n", SDL_GetError());
+    const bool present = AnyOutputPresent();
+    if (!present || !OpenMixer()) {
+        std::fprintf(stderr, "poronera: no sound device (%s); playing silently\n",
+                     present ? SDL_GetError() : "none found");
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         silent_ = true;
         OpenMixer();
