@@ -11,10 +11,20 @@
 
 namespace {
 
+struct PaintCounter : QObject {
+    long count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 void SceneTick(benchmark::State& bench)
 {
     SceneState state;
     Tform1 window{state};
+    window.Timer1.SetEnabled(false);
     window.Show();
     window.wav1.FileName = SoundFile("oyogu.wav");
     window.wav1.Open();
@@ -29,6 +39,31 @@ void SceneTick(benchmark::State& bench)
     bench.SetItemsProcessed(bench.iterations());
 }
 BENCHMARK(SceneTick)->Unit(benchmark::kMicrosecond);
+
+// The same, and the window's repaint of what the tick changed (at the scale
+// factor QT_SCALE_FACTOR gives).
+void SceneTickAndPaint(benchmark::State& bench)
+{
+    SceneState state;
+    Tform1 window{state};
+    window.Timer1.SetEnabled(false);
+    window.Show();
+    window.wav1.FileName = SoundFile("oyogu.wav");
+    window.wav1.Open();
+    PaintCounter paints;
+    window.installEventFilter(&paints);
+    window.FormMouseDown(MouseButton::Left, 0, 400);
+    int32_t x = 0;
+    for (auto _ : bench) {
+        x = (x + 7) % 512;
+        window.FormMouseMove(x, 380 + x % 60);
+        window.Timer1Timer();
+        QCoreApplication::processEvents();
+    }
+    bench.SetLabel("scale " + std::to_string(window.devicePixelRatio()) + ", " + std::to_string(paints.count)
+                   + " paints");
+}
+BENCHMARK(SceneTickAndPaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
