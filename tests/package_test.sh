@@ -45,6 +45,10 @@ for size in 32 64 128 256; do
 done
 
 chmod -R a-w "$root"
+if ! strace -f -qq -o /dev/null true 2>/dev/null; then
+  echo "SKIP: this machine does not allow tracing a program"
+  exit 77
+fi
 status=0
 QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
   strace -f -qq -e trace=openat -o "$work/trace" timeout -s TERM 4 "$root/usr/bin/poronera" \
