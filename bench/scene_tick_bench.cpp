@@ -20,10 +20,11 @@ struct PaintCounter : QObject {
     }
 };
 
-void SceneTick(benchmark::State& bench)
+// Runs ticks with the swimmer kept moving by a target sweeping across the
+// sea; `afterTick` runs after each tick, timed with it.
+template <class AfterTick>
+void Ticks(benchmark::State& bench, Tform1& window, AfterTick afterTick)
 {
-    SceneState state;
-    Tform1 window{state};
     window.Timer1.SetEnabled(false);
     window.Show();
     window.wav1.FileName = SoundFile("oyogu.wav");
@@ -31,12 +32,19 @@ void SceneTick(benchmark::State& bench)
     window.FormMouseDown(MouseButton::Left, 0, 400);
     int32_t x = 0;
     for (auto _ : bench) {
-        // A target sweeping across the sea keeps the swimmer moving.
         x = (x + 7) % 512;
         window.FormMouseMove(x, 380 + x % 60);
         window.Timer1Timer();
+        afterTick();
     }
     bench.SetItemsProcessed(bench.iterations());
+}
+
+void SceneTick(benchmark::State& bench)
+{
+    SceneState state;
+    Tform1 window{state};
+    Ticks(bench, window, [] {});
 }
 BENCHMARK(SceneTick)->Unit(benchmark::kMicrosecond);
 
@@ -46,20 +54,9 @@ void SceneTickAndPaint(benchmark::State& bench)
 {
     SceneState state;
     Tform1 window{state};
-    window.Timer1.SetEnabled(false);
-    window.Show();
-    window.wav1.FileName = SoundFile("oyogu.wav");
-    window.wav1.Open();
     PaintCounter paints;
     window.installEventFilter(&paints);
-    window.FormMouseDown(MouseButton::Left, 0, 400);
-    int32_t x = 0;
-    for (auto _ : bench) {
-        x = (x + 7) % 512;
-        window.FormMouseMove(x, 380 + x % 60);
-        window.Timer1Timer();
-        QCoreApplication::processEvents();
-    }
+    Ticks(bench, window, [] { QCoreApplication::processEvents(); });
     bench.SetLabel("scale " + std::to_string(window.devicePixelRatio()) + ", " + std::to_string(paints.count)
                    + " paints");
 }
