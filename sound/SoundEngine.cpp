@@ -58,6 +58,8 @@ SoundEngine::SoundEngine()
     SDL_SetHint(SDL_HINT_APP_NAME, "ポロネラ");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ポロネラ");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "ポロネラ");
+    // The sound server's mixer shows the program's icon beside its stream.
+    SDL_setenv("PULSE_PROP_application.icon_name", "com.example.poronera", 0);
     const bool present = AnyOutputPresent();
     if (!present || !OpenMixer()) {
         std::fprintf(stderr, "poronera: no sound device (%s); playing silently\n",

@@ -397,4 +397,5 @@ TEST(Flow, theWindowsAndTheSoundCarryTheProgramsNameAndIcon)
     EXPECT_EQ(scene.windowTitle(), QStringLiteral("ポロネラ"));
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME), "ポロネラ");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_APP_NAME), "ポロネラ");
+    EXPECT_STREQ(SDL_getenv("PULSE_PROP_application.icon_name"), "com.example.poronera");
 }
