@@ -113,6 +113,14 @@ void Form::SetHeight(int height)
         resize(width(), client);
 }
 
+void Form::SetColor(const QColor& color)
+{
+    QPalette background = palette();
+    background.setColor(QPalette::Window, color);
+    setPalette(background);
+    setAutoFillBackground(true);
+}
+
 void Form::CentreOnScreen()
 {
     const QScreen* screen = this->screen();

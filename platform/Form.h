@@ -28,6 +28,9 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
 
+    // The window's background colour.
+    void SetColor(const QColor& color);
+
     bool IsMainWindow() const { return MainWindow() == this; }
     static Form* MainWindow();
 

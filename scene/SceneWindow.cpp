@@ -56,10 +56,7 @@ Tform1::Tform1(SceneState& state)
     setWindowTitle(QStringLiteral("ポロネラ"));
     setWindowIcon(QIcon(PicturePath(StoredPicture::Icon)));
     setFont(FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
-    QPalette silver = palette();
-    silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(silver);
-    setAutoFillBackground(true);
+    SetColor(QColor(192, 192, 192));
     setMouseTracking(true);
     resize(504, 562);
     mp1.OnNotify = [this](SoundPlayer&) { mp1Notify(); };

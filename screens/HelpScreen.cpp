@@ -30,10 +30,7 @@ TForm3::TForm3() : Form(Frame::Fixed)
 {
     Form3 = this;
     setWindowTitle(QStringLiteral(" "));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    SetColor(Qt::white);
     setFont(Gothic(12));
     setFixedSize(504, 555);
 

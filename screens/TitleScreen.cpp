@@ -47,10 +47,7 @@ TForm2::TForm2(StoryState& story)
 {
     Form2 = this;
     setWindowTitle(QStringLiteral(" "));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    SetColor(Qt::white);
     setFont(FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     setFixedSize(504, 562);
 
