@@ -1,25 +1,46 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages this project builds, runs and tests with.
-# Idempotent: asks apt-get only for what is missing, and does nothing when
-# everything is already there.
+# Installs the Debian packages this project builds, runs and tests with, on
+# Debian 12 or 13 alike. Idempotent: asks apt-get only for what is missing,
+# and does nothing when everything is already there.
+#
+#   scripts/setup.sh                 what make run and make test need
+#   scripts/setup.sh fresh-machine   what scripts/fresh-machine-test.sh needs
 set -euo pipefail
 
-packages=(
-  # toolchain
-  g++ cmake ninja-build pkg-config make
-  # windows, pictures, timers (Qt 6 Widgets)
-  qt6-base-dev
-  # sound output and wave mixing; MIDI synthesis with a General MIDI soundfont
-  libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
-  # the free faces that stand in for the Japanese faces the windows ask for
-  fonts-ipafont-gothic fonts-klee fonts-arphic-ukai
-  # Qt's Wayland platform, for Wayland desktops
-  qt6-wayland
-  # tests and benchmarks: the package and its desktop data, a headless
-  # Wayland compositor, a tracer for what the program opens
-  libgtest-dev libgmock-dev libbenchmark-dev
-  dpkg-dev appstream desktop-file-utils weston strace perl
-)
+case "${1:-project}" in
+project)
+  packages=(
+    # toolchain
+    g++ cmake ninja-build pkg-config make
+    # windows, pictures, timers (Qt 6 Widgets)
+    qt6-base-dev
+    # sound output and wave mixing; MIDI synthesis with a General MIDI soundfont
+    libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
+    # the free faces that stand in for the Japanese faces the windows ask for
+    fonts-ipafont-gothic fonts-klee fonts-arphic-ukai
+    # Qt's Wayland platform, for Wayland desktops
+    qt6-wayland
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # the Debian package (cpack needs file) and its desktop data
+    dpkg-dev file appstream desktop-file-utils
+    # a real desktop for the tests: an X server with a window manager, a
+    # headless Wayland compositor, a sound server with its recorder, and
+    # the tools that drive and photograph them
+    xvfb xauth openbox weston x11-utils xdotool imagemagick
+    pulseaudio pulseaudio-utils
+    # a tracer for what the program opens; perl and bc for the scripts
+    strace perl bc
+  )
+  ;;
+fresh-machine)
+  packages=(mmdebstrap git util-linux)
+  ;;
+*)
+  echo "usage: $0 [fresh-machine]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
