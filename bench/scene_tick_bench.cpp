@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "scene/SceneWindow.h"
+#include "sound/SoundEngine.h"
 #include "sound/SoundFiles.h"
 
 #include <QApplication>
@@ -68,11 +69,12 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetApplicationTitle(QStringLiteral("ポロネラ"));
-    SetProgramFolder(QStringLiteral(SOUND_DIR));
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    SetApplicationTitle(QStringLiteral("ポロネラ"));
+    SoundEngine sound;
+    SetProgramFolder(QStringLiteral(SOUND_DIR));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

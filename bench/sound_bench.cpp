@@ -5,6 +5,7 @@
 
 #include "platform/Application.h"
 #include "sound/Music.h"
+#include "sound/SoundEngine.h"
 #include "sound/SoundFiles.h"
 #include "sound/SoundPlayer.h"
 
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QEventLoop>
 #include <QTimer>
-#include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -72,13 +72,12 @@ QByteArray ClickTune()
 struct Capture {
     std::mutex mutex;
     std::vector<int16_t> left;
-    static void Mix(void* self, Uint8* stream, int length)
+    static void Mix(void* self, const int16_t* frames, int count)
     {
         auto* c = static_cast<Capture*>(self);
         std::lock_guard lock(c->mutex);
-        const auto* s = reinterpret_cast<const int16_t*>(stream);
-        for (int i = 0; i + 1 < length / 2; i += 2)
-            c->left.push_back(s[i]);
+        for (int i = 0; i < count; ++i)
+            c->left.push_back(frames[2 * i]);
     }
 };
 
@@ -109,13 +108,13 @@ void LoopGap()
 
     SoundPlayer mp1;
     mp1.OnNotify = [](SoundPlayer& p) { RestartMusicAfterItsEnd(p); };
-    mp1.FileName = path;
+    mp1.FileName = SystemPath(path);
     mp1.Open();
     Capture capture;
-    Mix_SetPostMix(&Capture::Mix, &capture);
+    SoundEngine::Current().GetMixer().SetTap(&Capture::Mix, &capture);
     PlayMusic(mp1);
     RunEventLoop(static_cast<int>(barSeconds * 12 * 1000));
-    Mix_SetPostMix(nullptr, nullptr);
+    SoundEngine::Current().GetMixer().SetTap(nullptr, nullptr);
 
     std::vector<int16_t> left;
     {
@@ -199,8 +198,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
+    SoundEngine::PrepareProcess();
     QApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("ポロネラ"));
+    SoundEngine sound;
     SetProgramFolder(QStringLiteral(SOUND_DIR));  // the build's copies of the sound files
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,14 +5,17 @@
 
 #include "StartupClock.h"
 #include "app/Program.h"
+#include "sound/SoundEngine.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     StartupClock clock;
+    SoundEngine::PrepareProcess();
     QApplication app(argc, argv);
     SetUpApplication(app);
+    SoundEngine sound;
     Program program;
     PaintWatch watch;
     program.title.installEventFilter(&watch);

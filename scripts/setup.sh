@@ -14,8 +14,9 @@ project)
     g++ cmake ninja-build pkg-config make
     # windows, pictures, timers (Qt 6 Widgets)
     qt6-base-dev
-    # sound output and wave mixing; MIDI synthesis with a General MIDI soundfont
-    libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
+    # sound output, wave decoding and rate conversion; MIDI synthesis with a
+    # General MIDI soundfont
+    libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
     # the free faces that stand in for the Japanese faces the windows ask for
     fonts-ipafont-gothic fonts-klee fonts-arphic-ukai
     # Qt's Wayland platform, for Wayland desktops

@@ -1,56 +1,23 @@
 #include "sound/SoundEngine.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
-constexpr int Frequency = 44100;
-constexpr int BufferFrames = 1024;  // about 23 ms: the swim sound follows the pointer closely
-
-// Whether this machine has anything SDL could play through: a sound server
-// or a playback device. Without one, SDL would try each driver, fail, and
-// then take a tenth of a second to shut the failed one down before the
-// silent one can start; asking first keeps the start quick.
-bool AnyOutputPresent()
-{
-    if (SDL_getenv("SDL_AUDIODRIVER") || SDL_getenv("PULSE_SERVER"))
-        return true;
-    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    for (const QString& socket : {runtime + QStringLiteral("/pulse/native"), runtime + QStringLiteral("/pipewire-0"),
-                                  QStringLiteral("/run/pulse/native")}) {
-        if (!runtime.isEmpty() && QFileInfo::exists(socket))
-            return true;
-    }
-    return !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*p")}, QDir::System).isEmpty();
-}
-
-bool OpenMixer()
-{
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    if (Mix_OpenAudio(Frequency, AUDIO_S16SYS, 2, BufferFrames) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    return true;
-}
+SoundEngine* current = nullptr;
 
 } // namespace
 
-SoundEngine& SoundEngine::Get()
+SoundEngine::SoundEngine(SoundOptions options) : options_(options)
 {
-    static SoundEngine engine;
-    return engine;
-}
-
-SoundEngine::SoundEngine()
-{
+    if (current)
+        throw std::logic_error("a second sound engine");
+    current = this;
     // SDL would turn SIGTERM and SIGINT into events nobody reads here, and
     // the program would no longer end when the desktop asks it to.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -58,36 +25,88 @@ SoundEngine::SoundEngine()
     SDL_SetHint(SDL_HINT_APP_NAME, "ポロネラ");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ポロネラ");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "ポロネラ");
-    // The sound server's mixer shows the program's icon beside its stream.
-    SDL_setenv("PULSE_PROP_application.icon_name", "com.example.poronera", 0);
-    const bool present = AnyOutputPresent();
-    if (!present || !OpenMixer()) {
-        std::fprintf(stderr, "poronera: no sound device (%s); playing silently\n",
-                     present ? SDL_GetError() : "none found");
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        silent_ = true;
-        OpenMixer();
+    OpenOutput();
+    if (options_.Output == SoundOptions::Output::System) {
+        QObject::connect(&watch_, &QTimer::timeout, [this] { CheckOutput(); });
+        watch_.start(options_.WatchIntervalMs);
     }
-    Uint16 format = 0;
-    Mix_QuerySpec(&sampleRate_, &format, &outputChannels_);
-    Mix_AllocateChannels(MaxChannels);
-    Mix_ReserveChannels(MaxChannels);
-    Mix_ChannelFinished(&SoundEngine::ChannelFinished);
 }
 
 SoundEngine::~SoundEngine()
 {
-    Mix_ChannelFinished(nullptr);
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    watch_.stop();
+    output_.reset();
+    for (int channel = 0; channel < Mixer::Channels; ++channel)
+        mixer_.Halt(channel);
+    current = nullptr;
+}
+
+SoundEngine& SoundEngine::Current()
+{
+    if (!current)
+        throw std::logic_error("no sound engine");
+    return *current;
+}
+
+void SoundEngine::PrepareProcess()
+{
+    // The sound server's mixer shows the program's icon beside its stream.
+    setenv("PULSE_PROP_application.icon_name", "com.example.poronera", 0);
+}
+
+void SoundEngine::OpenOutput()
+{
+    if (options_.Output == SoundOptions::Output::Manual)
+        return;
+    std::string error = "none found";
+    if (AnyOutputPresent())
+        output_ = OpenDeviceOutput(mixer_, options_.BufferFrames, driver_, error);
+    if (!output_) {
+        std::fprintf(stderr, "poronera: no sound device (%s); playing silently\n", error.c_str());
+        saidSilent_ = true;
+        output_ = OpenSilentOutput(mixer_, options_.BufferFrames);
+    }
+    output_->Start();
+}
+
+void SoundEngine::CheckOutput()
+{
+    if (!output_)
+        return;
+    if (!output_->Silent()) {
+        if (!output_->Lost())
+            return;
+        std::fprintf(stderr, "poronera: the sound device went away; playing silently until it is back\n");
+        saidSilent_ = true;
+        output_.reset();
+        output_ = OpenSilentOutput(mixer_, options_.BufferFrames);
+        output_->Start();
+        return;
+    }
+    if (!AnyOutputPresent() || --watchesUntilNextTry_ > 0)
+        return;
+    std::string error;
+    auto device = OpenDeviceOutput(mixer_, options_.BufferFrames, driver_, error);
+    if (!device) {
+        if (driver_.empty())
+            watchesBetweenTries_ = std::min(2 * watchesBetweenTries_, 64);
+        watchesUntilNextTry_ = watchesBetweenTries_;
+        return;
+    }
+    // The silence stops before the device starts: the mix never runs twice
+    // at once, and no play loses more than a few milliseconds.
+    output_ = std::move(device);
+    output_->Start();
+    if (saidSilent_)
+        std::fprintf(stderr, "poronera: sound device found; playing with sound\n");
+    saidSilent_ = false;
 }
 
 int SoundEngine::AcquireChannel(EndListener* listener)
 {
-    for (int i = 0; i < MaxChannels; ++i) {
+    for (int i = 0; i < Mixer::Channels; ++i) {
         EndListener* none = nullptr;
-        if (channels_[i].listener.compare_exchange_strong(none, listener))
+        if (listeners_[i].compare_exchange_strong(none, listener))
             return i;
     }
     return -1;
@@ -95,33 +114,20 @@ int SoundEngine::AcquireChannel(EndListener* listener)
 
 void SoundEngine::ReleaseChannel(int channel)
 {
-    if (channel < 0 || channel >= MaxChannels)
+    if (channel < 0 || channel >= Mixer::Channels)
         return;
-    channels_[channel].listener.store(nullptr);
-    // Halting takes the mixer's lock: a finish hook running now on the audio
-    // thread has ended when this returns, and none will see the listener.
-    Mix_HaltChannel(channel);
+    listeners_[channel].store(nullptr);
+    // Halting takes the mixer's lock: a notice being handed over now has
+    // been handed over when this returns, and none will find the listener.
+    mixer_.Halt(channel);
 }
 
-void SoundEngine::SetRun(int channel, uint64_t run)
+// Under the mixer's lock, on the mixing thread: only hands over.
+void SoundEngine::PlayEnded(int channel, PlayEnd end)
 {
-    if (channel >= 0 && channel < MaxChannels)
-        channels_[channel].run.store(run);
-}
-
-void SoundEngine::PostEnd(EndListener* listener, uint64_t run, bool failed)
-{
-    listener->AudioEndedNow(run, failed);
+    EndListener* listener = listeners_[channel].load();
+    if (!listener)
+        return;
     QMetaObject::invokeMethod(
-        listener->NoticeContext(), [listener, run] { listener->AudioEnded(run); }, Qt::QueuedConnection);
-}
-
-// Runs on the audio thread, or inside our own Mix_* call: only hands over.
-void SoundEngine::ChannelFinished(int channel)
-{
-    if (channel < 0 || channel >= MaxChannels)
-        return;
-    Channel& c = Get().channels_[channel];
-    if (EndListener* listener = c.listener.load())
-        PostEnd(listener, c.run.load());
+        listener->NoticeContext(), [listener, run = end.Run] { listener->PlayEnded(run); }, Qt::QueuedConnection);
 }

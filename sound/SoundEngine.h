@@ -1,62 +1,92 @@
 #pragma once
-// The program's one audio output: SDL2 audio opened once (the silent dummy
-// driver when no device can be opened), SDL2_mixer channels reserved one per
-// player, and the end-of-play notices handed from the audio thread to the
-// GUI thread.
+// The program's one sound engine: the mixer, the output it plays through,
+// and the end-of-play notices handed from the mixing thread to the GUI
+// thread. The program makes it before its windows and ends it after them.
 //
-// SDL2_mixer's own music path is not used: it does not restart a halted MIDI
-// play from its start, reports the end of a MIDI play seconds late, accepts
-// broken files and crashes on a directory. MIDI is synthesised by FluidSynth
-// for a channel of its own instead (see MidiRenderer).
+// The output can go away and come back (a sound server restarts, a headset
+// is unplugged): the engine then mixes on in silence, every play and every
+// notice going on as before, and opens the default output again by itself
+// once there is one.
+
+#include "sound/AudioOutput.h"
+#include "sound/Mixer.h"
 
 #include <QObject>
+#include <QTimer>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 // Receives, on the GUI thread, the end of a play it started on its channel.
-// The audio side records the end at once (AudioEndedNow, any thread), so
-// a command issued before the notice comes round already sees it.
 class EndListener {
 public:
     virtual ~EndListener() = default;
+    // Notices for a listener are dropped once its context is destroyed.
     virtual QObject* NoticeContext() = 0;
-    // `failed`: the device failed during the play.
-    virtual void AudioEndedNow(uint64_t run, bool failed) = 0;
-    virtual void AudioEnded(uint64_t run) = 0;
+    virtual void PlayEnded(uint64_t run) = 0;
 };
 
-class SoundEngine {
+struct SoundOptions {
+    enum class Output {
+        System,  // the default playback device, or silence when there is none
+        Manual,  // nothing mixes but Pump (tests, measurements)
+    };
+    Output Output = Output::System;
+    // About 23 ms at 44.1 kHz: the swim sound follows the pointer closely.
+    int BufferFrames = 1024;
+    // How often the engine looks whether its output went away or came back.
+    int WatchIntervalMs = 500;
+};
+
+class SoundEngine : private Mixer::EndSink {
 public:
-    static SoundEngine& Get();
+    explicit SoundEngine(SoundOptions options = {});
+    ~SoundEngine() override;
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
 
-    bool IsSilent() const { return silent_; }
-    int SampleRate() const { return sampleRate_; }
-    int OutputChannels() const { return outputChannels_; }
+    // The engine the program made.
+    static SoundEngine& Current();
 
-    // A mixer channel of its own for a player.
+    // What the process must set up before any thread exists: the sound
+    // server reads the stream's icon name from the environment.
+    static void PrepareProcess();
+
+    // Nothing can be heard now: no device, or the device went away.
+    bool IsSilent() const { return !output_ || output_->Silent(); }
+
+    // A mixer channel of its own for a player, or -1 when all are taken.
     int AcquireChannel(EndListener* listener);
-    // Stops the channel and forgets its player; no notice reaches it after.
+    // Halts the channel; no notice reaches its listener after.
     void ReleaseChannel(int channel);
-    // The play now starting on the channel; its end is reported with `run`.
-    void SetRun(int channel, uint64_t run);
 
-    // Hands an end notice to the listener's thread. Safe on the audio thread.
-    static void PostEnd(EndListener* listener, uint64_t run, bool failed = false);
+    Mixer& GetMixer() { return mixer_; }
 
-    static constexpr int MaxChannels = 32;
+    // Manual output: mixes `frames` frames into `out` now.
+    void Pump(int16_t* out, int frames) { mixer_.Mix(out, frames); }
+
+    // Looks at the output now rather than at the next watch: replaces an
+    // output that went away with silence, and silence with a device once
+    // one can be opened.
+    void CheckOutput();
 
 private:
-    SoundEngine();
-    ~SoundEngine();
-    static void ChannelFinished(int channel);
+    void PlayEnded(int channel, PlayEnd end) override;
+    void OpenOutput();
 
-    struct Channel {
-        std::atomic<EndListener*> listener{nullptr};
-        std::atomic<uint64_t> run{0};
-    };
-    Channel channels_[MaxChannels];
-    bool silent_ = false;
-    int sampleRate_ = 44100;
-    int outputChannels_ = 2;
+    SoundOptions options_;
+    // The driver that opened a device; a lost device is looked for again
+    // through it only. Until one has worked, tries come ever further apart,
+    // as SDL's drivers say on standard error why they fail.
+    std::string driver_;
+    int watchesUntilNextTry_ = 0;
+    int watchesBetweenTries_ = 1;
+    Mixer mixer_{*this};
+    std::array<std::atomic<EndListener*>, Mixer::Channels> listeners_{};
+    std::unique_ptr<AudioOutput> output_;
+    bool saidSilent_ = false;
+    QTimer watch_;
 };

@@ -1,64 +1,115 @@
 #include "sound/SoundFileReader.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "sound/SoundError.h"
+#include "sound/SoundFiles.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // Far beyond any sound of ours; refuses to read a huge file mis-named.
-constexpr qint64 MaxBytes = 64 * 1024 * 1024;
-// A tune is rendered whole before it loops: five minutes take 53 MB.
-constexpr double MaxMidiSeconds = 5 * 60;
+constexpr off_t MaxWaveBytes = 64 * 1024 * 1024;
+// A MIDI file is read through on the GUI thread when it is opened; this
+// bounds that to a few milliseconds. Ours are a few kilobytes.
+constexpr off_t MaxMidiBytes = 1024 * 1024;
+// What SDL's decoder may make of a wave before it is converted for the mixer.
+constexpr uint64_t MaxDecodedWaveBytes = 128 * 1024 * 1024;
 
-[[noreturn]] void Refuse(SoundResult code, const QString& what, const QString& path)
+[[noreturn]] void Refuse(SoundResult code, const char* what, const std::filesystem::path& path)
 {
-    throw SoundFileProblem{code, what + QStringLiteral(" (") + path + QStringLiteral(")")};
+    RaiseSoundError(code, (QString::fromUtf8(what) + QStringLiteral(" (") + DisplayPath(path) + QStringLiteral(")"))
+                              .toStdString());
 }
 
-bool IsRiffWave(const std::vector<uint8_t>& bytes)
+// Closes the file on every way out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::vector<uint8_t> ReadAll(const std::filesystem::path& path, off_t maxBytes)
 {
-    return bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF")
-        && std::equal(bytes.begin() + 8, bytes.begin() + 12, "WAVE");
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            Refuse(SoundMissing, "ファイルが見つかりません", path);
+        Refuse(SoundUnreadable, "ファイルを読めません", path);
+    }
+    if (!S_ISREG(info.st_mode))
+        Refuse(SoundNotAFile, "ファイルではありません", path);
+    if (info.st_size > maxBytes)
+        Refuse(SoundTooLarge, "ファイルが大きすぎます", path);
+
+    // Not blocking: the name could have been swapped for a pipe since.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        Refuse(SoundUnreadable, "ファイルを読めません", path);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min(info.st_size, maxBytes)));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            Refuse(SoundUnreadable, "ファイルを読めません", path);
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 } // namespace
 
-SoundFileData ReadSoundFile(const QString& path)
+SoundFileData ReadSoundFile(const std::filesystem::path& path)
 {
-    if (path.isEmpty())
-        throw SoundFileProblem{SoundNoFileName, QStringLiteral("ファイル名が指定されていません")};
-    const QFileInfo info(path);
-    if (!info.exists())
-        Refuse(SoundMissing, QStringLiteral("ファイルが見つかりません"), path);
-    if (!info.isFile())
-        Refuse(SoundNotAFile, QStringLiteral("ファイルではありません"), path);
-    if (info.size() > MaxBytes)
-        Refuse(SoundTooLarge, QStringLiteral("ファイルが大きすぎます"), path);
-
-    const QString suffix = info.suffix().toLower();
+    if (path.empty())
+        RaiseSoundError(SoundNoFileName, "ファイル名が指定されていません");
+    std::string suffix = path.extension().string();
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
     SoundFileData data;
-    if (suffix == QStringLiteral("mid") || suffix == QStringLiteral("midi"))
-        data.IsMidi = true;
-    else if (suffix != QStringLiteral("wav"))
-        Refuse(SoundUnknownKind, QStringLiteral("この種類のファイルを再生できる装置がありません"), path);
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Refuse(SoundUnreadable, QStringLiteral("ファイルを読めません"), path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() > MaxBytes)
-        Refuse(SoundUnreadable, QStringLiteral("ファイルを読めません"), path);
-    data.Bytes.assign(bytes.begin(), bytes.end());
+    data.IsMidi = suffix == ".mid" || suffix == ".midi";
+    if (!data.IsMidi && suffix != ".wav") {
+        if (!std::filesystem::exists(path))
+            Refuse(SoundMissing, "ファイルが見つかりません", path);
+        Refuse(SoundUnknownKind, "この種類のファイルを再生できる装置がありません", path);
+    }
+    data.Bytes = ReadAll(path, data.IsMidi ? MaxMidiBytes : MaxWaveBytes);
 
     if (data.IsMidi) {
         const auto midi = ReadMidiFile(data.Bytes);
         if (!midi)
-            Refuse(SoundBadMidi, QStringLiteral("MIDI ファイルとして読めません"), path);
-        if (!(midi->DurationSeconds <= MaxMidiSeconds))
-            Refuse(SoundTooLarge, QStringLiteral("MIDI ファイルが長すぎます"), path);
+            Refuse(SoundBadMidi, "MIDI ファイルとして読めません", path);
+        if (!(midi->DurationSeconds <= MaxSoundSeconds))
+            Refuse(SoundTooLong, "MIDI ファイルが長すぎます", path);
         data.Midi = *midi;
-    } else if (!IsRiffWave(data.Bytes)) {
-        Refuse(SoundBadWave, QStringLiteral("WAVE ファイルとして読めません"), path);
+    } else {
+        const auto wave = ReadWaveFile(data.Bytes);
+        if (!wave)
+            Refuse(SoundBadWave, "WAVE ファイルとして読めません", path);
+        if (!(wave->DurationSeconds <= MaxSoundSeconds))
+            Refuse(SoundTooLong, "WAVE ファイルが長すぎます", path);
+        if (wave->Frames * static_cast<uint64_t>(wave->Channels) * 4 > MaxDecodedWaveBytes)
+            Refuse(SoundTooLarge, "ファイルが大きすぎます", path);
+        data.Wave = *wave;
     }
     return data;
 }

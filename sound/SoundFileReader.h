@@ -1,41 +1,26 @@
 #pragma once
 // Reads a sound file for a player and checks that it is what its name says,
-// before any of it reaches the mixer or the synthesiser.
+// and no longer than a clip or a tune can be, before any of it is decoded.
 
 #include "sound/MidiFile.h"
-
-#include <QString>
+#include "sound/WaveFile.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
-
-// Result codes of a failed open.
-enum SoundResult {
-    SoundOk = 0,
-    SoundNoFileName,
-    SoundMissing,
-    SoundNotAFile,
-    SoundUnreadable,
-    SoundTooLarge,
-    SoundUnknownKind,
-    SoundBadWave,
-    SoundBadMidi,
-    SoundNoSynth,
-    SoundDeviceBusy,
-};
 
 struct SoundFileData {
     bool IsMidi = false;
     std::vector<uint8_t> Bytes;
     MidiFileInfo Midi;
+    WaveFileInfo Wave;
 };
 
-// Thrown with the result code and the description for the error box.
-struct SoundFileProblem {
-    SoundResult Code;
-    QString Description;
-};
+// Longer than this, a sound would take too long to make and too much memory
+// to hold; both our tunes and every clip are far shorter.
+inline constexpr double MaxSoundSeconds = 5 * 60;
 
 // The file's bytes, checked: a regular readable file, ".mid" holding a
-// Standard MIDI File or ".wav" holding a RIFF WAVE. Throws SoundFileProblem.
-SoundFileData ReadSoundFile(const QString& path);
+// Standard MIDI File or ".wav" holding a RIFF WAVE SDL decodes. Throws
+// SoundDeviceError with a readable description.
+SoundFileData ReadSoundFile(const std::filesystem::path& path);

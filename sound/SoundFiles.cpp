@@ -1,30 +1,55 @@
 #include "sound/SoundFiles.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <system_error>
+#include <utility>
 
 namespace {
 
-QString& FolderOverride()
+std::filesystem::path& FolderOverride()
 {
-    static QString folder;
+    static std::filesystem::path folder;
     return folder;
 }
 
 } // namespace
 
-QString ProgramFolder()
+std::filesystem::path ProgramFolder()
 {
-    if (!FolderOverride().isEmpty())
+    if (!FolderOverride().empty())
         return FolderOverride();
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // The executable's own path as the kernel has it, byte for byte; Qt's
+    // answer is empty for a path that is not valid in the locale's encoding.
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return executable.parent_path();
+    return SystemPath(QCoreApplication::applicationDirPath());
 }
 
-QString SoundFile(const char* bareName)
+std::filesystem::path SoundFile(const char* bareName)
 {
-    return ProgramFolder() + QString::fromUtf8(bareName);
+    return ProgramFolder() / bareName;
 }
 
-void SetProgramFolder(const QString& folder)
+std::filesystem::path SetProgramFolder(const std::filesystem::path& folder)
 {
-    FolderOverride() = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return std::exchange(FolderOverride(), folder);
+}
+
+std::filesystem::path SetProgramFolder(const QString& folder)
+{
+    return SetProgramFolder(SystemPath(folder));
+}
+
+QString DisplayPath(const std::filesystem::path& path)
+{
+    return QString::fromLocal8Bit(path.native());
+}
+
+std::filesystem::path SystemPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
 }

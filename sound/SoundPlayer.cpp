@@ -1,70 +1,19 @@
 #include "sound/SoundPlayer.h"
 
 #include "platform/HandlerGuard.h"
-#include "sound/MidiRenderer.h"
 #include "sound/SoundError.h"
 #include "sound/SoundFileReader.h"
 
-#include <SDL_mixer.h>
-
-// What an open file plays through: a wave chunk on the player's channel, or
-// the player's synthesiser.
-class SoundPlayer::Device {
-public:
-    virtual ~Device() = default;
-    virtual void Start(uint64_t run) = 0;  // from the start
-    void Pause() { Mix_Pause(channel_); }
-    void Resume() { Mix_Resume(channel_); }
-
-protected:
-    explicit Device(int channel) : channel_(channel) {}
-    int channel_;
-};
-
-class SoundPlayer::WaveDevice : public Device {
-public:
-    WaveDevice(int channel, Mix_Chunk* chunk) : Device(channel), chunk_(chunk) {}
-    ~WaveDevice() override
-    {
-        Mix_HaltChannel(channel_);
-        Mix_FreeChunk(chunk_);
-    }
-    void Start(uint64_t run) override
-    {
-        // Halted before the new run is set: the end of the old play is not
-        // taken for the end of the new one.
-        Mix_HaltChannel(channel_);
-        SoundEngine::Get().SetRun(channel_, run);
-        Mix_PlayChannel(channel_, chunk_, 0);
-    }
-
-private:
-    Mix_Chunk* chunk_;
-};
-
-class SoundPlayer::MidiDevice : public Device {
-public:
-    MidiDevice(int channel, MidiRenderer& renderer, SoundFileData file) : Device(channel), renderer_(renderer)
-    {
-        renderer_.Load(std::move(file.Bytes), file.Midi);
-    }
-    ~MidiDevice() override { renderer_.Unload(); }
-    void Start(uint64_t run) override { renderer_.Start(run); }
-
-private:
-    MidiRenderer& renderer_;
-};
-
-SoundPlayer::SoundPlayer()
+SoundPlayer::SoundPlayer(SoundEngine& engine) : engine_(engine)
 {
-    channel_ = SoundEngine::Get().AcquireChannel(this);
+    channel_ = engine_.AcquireChannel(this);
 }
 
 SoundPlayer::~SoundPlayer()
 {
-    device_.reset();
-    midi_.reset();
-    SoundEngine::Get().ReleaseChannel(channel_);
+    if (sound_)
+        sound_->Cancel();
+    engine_.ReleaseChannel(channel_);
 }
 
 bool SoundPlayer::TakeNotify(bool byDefault)
@@ -82,51 +31,45 @@ void SoundPlayer::TakeWait()
     wait_.reset();
 }
 
-// A play that has ended on the audio side ended before this command, even
-// if its notice has not come round yet: the player stands at the end, and
-// the play's notice is a successful one.
-bool SoundPlayer::CatchUpWithAudio()
+bool SoundPlayer::PlayHasEnded() const
+{
+    return mode_ == Mode::Playing && engine_.GetMixer().LastEnd(channel_).Run == run_;
+}
+
+TMPNotifyValues SoundPlayer::EndNotice() const
+{
+    return engine_.GetMixer().LastEnd(channel_).Failed ? nrFailure : nrSuccessful;
+}
+
+// A play that has ended in the mixer ended before this command, even if its
+// notice has not come round yet: the player stands at the end.
+bool SoundPlayer::NoticeOwedForEndedPlay()
 {
     if (!PlayHasEnded())
         return false;
     mode_ = Mode::Stopped;
     position_ = Position::End;
-    const bool pending = noticePending_;
-    noticePending_ = false;
-    return pending;
+    return std::exchange(noticePending_, false);
 }
 
 void SoundPlayer::Open()
 {
-    if (CatchUpWithAudio())
+    if (NoticeOwedForEndedPlay())
         PostNotice(EndNotice());
     const bool notify = TakeNotify(false);
     TakeWait();
     if (mode_ != Mode::Closed)
         Close(notify);
 
-    SoundFileData file;
     try {
-        file = ReadSoundFile(FileName);
-    } catch (const SoundFileProblem& problem) {
-        Fail(problem.Code, problem.Description);
-    }
-    if (channel_ < 0)
-        Fail(SoundDeviceBusy, QStringLiteral("音を出す装置がふさがっています"));
-
-    if (file.IsMidi) {
-        if (!midi_)
-            midi_ = std::make_unique<MidiRenderer>(channel_, static_cast<EndListener*>(this));
-        try {
-            device_ = std::make_unique<MidiDevice>(channel_, *midi_, std::move(file));
-        } catch (const SoundDeviceError& e) {
-            Fail(SoundNoSynth, QString::fromUtf8(e.what()));
-        }
-    } else {
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.Bytes.data(), static_cast<int>(file.Bytes.size())), 1);
-        if (!chunk)
-            Fail(SoundBadWave, QStringLiteral("WAVE ファイルとして読めません (") + FileName + QStringLiteral(")"));
-        device_ = std::make_unique<WaveDevice>(channel_, chunk);
+        SoundFileData file = ReadSoundFile(FileName);
+        if (channel_ < 0)
+            RaiseSoundError(SoundDeviceBusy, "音を出す装置がふさがっています");
+        if (file.IsMidi && MidiRenderer::SoundFontPath().empty())
+            RaiseSoundError(SoundNoSynth, "MIDI の音色ファイル (サウンドフォント) が見つかりません");
+        sound_ = decoder_.Decode(std::move(file));
+    } catch (const SoundDeviceError& error) {
+        Fail(error);
     }
     mode_ = Mode::Stopped;
     position_ = Position::Start;
@@ -137,28 +80,31 @@ void SoundPlayer::Open()
 
 void SoundPlayer::Close(bool notify)
 {
-    device_.reset();
+    engine_.GetMixer().Halt(channel_);
+    if (sound_)
+        sound_->Cancel();
+    sound_.reset();
     mode_ = Mode::Closed;
     ++run_;
-    if (noticePending_) {
-        noticePending_ = false;
+    if (std::exchange(noticePending_, false))
         PostNotice(nrAborted);
-    }
     if (notify)
         PostNotice(nrSuccessful);
 }
 
-void SoundPlayer::Fail(int code, const QString& description)
+void SoundPlayer::Fail(const SoundDeviceError& error)
 {
-    resultCode_ = code;
-    throw SoundDeviceError(description.isEmpty() ? UnknownErrorMessage : description.toStdString());
+    resultCode_ = error.Code;
+    if (*error.what() == '\0')
+        RaiseSoundError(error.Code, UnknownErrorMessage);
+    throw error;
 }
 
 void SoundPlayer::Play()
 {
     if (mode_ == Mode::Closed)
-        throw SoundDeviceError(NoDeviceMessage);
-    if (CatchUpWithAudio())
+        RaiseSoundError(SoundNoDevice, NoDeviceMessage);
+    if (NoticeOwedForEndedPlay())
         PostNotice(EndNotice());
     const bool notify = TakeNotify(true);
     TakeWait();
@@ -185,44 +131,44 @@ void SoundPlayer::Play()
     noticePending_ = notify;
 }
 
+// A resumed play is a new run too: its end is reported with the new number.
 void SoundPlayer::StartPlaying(uint64_t run)
 {
     if (position_ == Position::Start)
-        device_->Start(run);
+        engine_.GetMixer().Start(channel_, sound_, run);
     else
-        device_->Resume();
+        engine_.GetMixer().Resume(channel_, run);
     mode_ = Mode::Playing;
 }
 
 void SoundPlayer::Stop()
 {
     if (mode_ == Mode::Closed)
-        throw SoundDeviceError(NoDeviceMessage);
-    if (CatchUpWithAudio())
+        RaiseSoundError(SoundNoDevice, NoDeviceMessage);
+    if (NoticeOwedForEndedPlay())
         PostNotice(EndNotice());
     const bool notify = TakeNotify(false);
     TakeWait();
     resultCode_ = SoundOk;
     if (mode_ == Mode::Playing) {
-        device_->Pause();
+        engine_.GetMixer().Pause(channel_);
         mode_ = Mode::Stopped;
         position_ = Position::Middle;
     }
-    if (noticePending_) {
-        noticePending_ = false;
+    if (std::exchange(noticePending_, false))
         PostNotice(nrAborted);
-    }
     if (notify)
         PostNotice(nrSuccessful);
 }
 
-void SoundPlayer::AudioEnded(uint64_t run)
+void SoundPlayer::PlayEnded(uint64_t run)
 {
-    // Ends of earlier plays, or of a play a command has already seen end,
-    // are dropped.
-    if (run != run_ || !CatchUpWithAudio())
+    // Ends of earlier plays, or of a play a command has already taken in,
+    // are dropped; so is the end of a play nobody asked a notice of.
+    if (run != run_ || !PlayHasEnded())
         return;
-    Deliver(EndNotice());
+    if (NoticeOwedForEndedPlay())
+        Deliver(EndNotice());
 }
 
 void SoundPlayer::PostNotice(TMPNotifyValues kind)

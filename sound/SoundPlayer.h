@@ -8,30 +8,28 @@
 // resumes. Stop, a close or a re-open cut a play short: its notice arrives
 // as aborted. Only a play that ran to its end reports successful.
 
+#include "sound/SoundDecoder.h"
+#include "sound/SoundError.h"
 #include "sound/SoundEngine.h"
 
 #include <QObject>
-#include <QString>
 
-#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 enum TMPNotifyValues { nrSuccessful, nrSuperseded, nrAborted, nrFailure };
 
-class MidiRenderer;
-
 class SoundPlayer : private EndListener {
 public:
-    SoundPlayer();
+    explicit SoundPlayer(SoundEngine& engine = SoundEngine::Current());
     ~SoundPlayer() override;
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    QString FileName;      // full name of the file the next Open opens
+    std::filesystem::path FileName;  // full name of the file the next Open opens
     bool AutoRewind = true;
     // Called after every notice; a player without it records no notices.
     std::function<void(SoundPlayer&)> OnNotify;
@@ -54,16 +52,12 @@ public:
     Mode GetMode() const { return mode_; }
     // Result of the last command: 0, or the kind of its failure.
     int ResultCode() const { return resultCode_; }
-    // The current play has ended on the audio side (its notice may still be
-    // on its way).
-    bool PlayHasEnded() const { return mode_ == Mode::Playing && endedRun_.load() == run_; }
+    // The current play has ended in the mixer (its notice may still be on
+    // its way).
+    bool PlayHasEnded() const;
 
 private:
-    enum class Kind { Wave, Midi };
     enum class Position { Start, Middle, End };
-    class Device;
-    class WaveDevice;
-    class MidiDevice;
 
     bool TakeNotify(bool byDefault);
     void TakeWait();
@@ -71,27 +65,23 @@ private:
     void StartPlaying(uint64_t run);
     void PostNotice(TMPNotifyValues kind);
     void Deliver(TMPNotifyValues kind);
-    void Fail(int code, const QString& description);
-    bool CatchUpWithAudio();
-    TMPNotifyValues EndNotice() const { return endFailed_.load() ? nrFailure : nrSuccessful; }
+    [[noreturn]] void Fail(const SoundDeviceError& error);
+    // Takes in a play that has ended in the mixer before the command now
+    // being carried out; says whether that play's notice was still owed.
+    bool NoticeOwedForEndedPlay();
+    TMPNotifyValues EndNotice() const;
 
     QObject* NoticeContext() override { return &notices_; }
-    void AudioEndedNow(uint64_t run, bool failed) override
-    {
-        endFailed_.store(failed);
-        endedRun_.store(run);
-    }
-    void AudioEnded(uint64_t run) override;
+    void PlayEnded(uint64_t run) override;
 
+    SoundEngine& engine_;
     QObject notices_;
     int channel_ = -1;
-    std::unique_ptr<MidiRenderer> midi_;  // made at the first MIDI file, kept
-    std::unique_ptr<Device> device_;
+    SoundDecoder decoder_;
+    std::shared_ptr<SampleBuffer> sound_;
     Mode mode_ = Mode::Closed;
     Position position_ = Position::Start;
     uint64_t run_ = 0;
-    std::atomic<uint64_t> endedRun_{0};
-    std::atomic<bool> endFailed_{false};
     bool noticePending_ = false;
     std::optional<bool> wait_;
     std::optional<bool> notify_;

@@ -1,7 +1,7 @@
 #include "SoundTestKit.h"
 
 #include <QFile>
-#include <SDL_mixer.h>
+#include "sound/SoundEngine.h"
 
 namespace {
 
@@ -72,6 +72,11 @@ QByteArray RampWave(int frames)
     return file;
 }
 
+void WriteFile(const std::filesystem::path& path, const QByteArray& bytes)
+{
+    WriteFile(QFile::decodeName(QByteArray::fromStdString(path.native())), bytes);
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -81,22 +86,21 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 
 OutputTap::OutputTap()
 {
-    Mix_SetPostMix(&OutputTap::Mix, this);
+    SoundEngine::Current().GetMixer().SetTap(&OutputTap::Mix, this);
 }
 
 OutputTap::~OutputTap()
 {
-    Mix_SetPostMix(nullptr, nullptr);
+    SoundEngine::Current().GetMixer().SetTap(nullptr, nullptr);
 }
 
-void OutputTap::Mix(void* self, uint8_t* stream, int length)
+void OutputTap::Mix(void* self, const int16_t* frames, int count)
 {
     auto* tap = static_cast<OutputTap*>(self);
     {
         std::lock_guard lock(tap->mutex_);
-        const auto* samples = reinterpret_cast<const int16_t*>(stream);
-        for (int i = 0; i + 1 < length / 2; i += 2)
-            tap->samples_.push_back(samples[i]);
+        for (int i = 0; i < count; ++i)
+            tap->samples_.push_back(frames[2 * i]);
     }
     tap->mixed_.notify_all();
 }

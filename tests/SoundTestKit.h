@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -21,6 +22,7 @@ QByteArray ShortTune(int notes, int microsecondsPerQuarter);
 QByteArray RampWave(int frames);
 
 void WriteFile(const QString& path, const QByteArray& bytes);
+void WriteFile(const std::filesystem::path& path, const QByteArray& bytes);
 
 // Collects the mixed output (left channel) while it exists.
 class OutputTap {
@@ -38,7 +40,7 @@ public:
     std::vector<int16_t> Take();
 
 private:
-    static void Mix(void* self, uint8_t* stream, int length);
+    static void Mix(void* self, const int16_t* frames, int count);
 
     std::mutex mutex_;
     std::condition_variable mixed_;

@@ -27,7 +27,7 @@ done
   || fail "bin/poronera is not a link to the program"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6gui6 libsdl2-mixer-2.0-0 libfluidsynth3 timgm6mb-soundfont \
+for package in libqt6widgets6 libqt6gui6 libsdl2-2.0-0 libfluidsynth3 timgm6mb-soundfont \
     fonts-ipafont-gothic fonts-klee fonts-arphic-ukai; do
   grep -q "\b$package\b" <<<"$depends" || fail "the package does not depend on $package: $depends"
 done

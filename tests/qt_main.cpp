@@ -4,6 +4,7 @@
 
 #include "app/Program.h"
 #include "platform/HandlerGuard.h"
+#include "sound/SoundEngine.h"
 #include "sound/SoundFiles.h"
 
 #include <QApplication>
@@ -17,8 +18,10 @@ int main(int argc, char** argv)
     if (qgetenv("QT_SCALE_FACTOR").isEmpty())
         qputenv("QT_SCALE_FACTOR", SCALE_FACTOR);
     testing::InitGoogleTest(&argc, argv);
+    SoundEngine::PrepareProcess();
     QApplication app(argc, argv);
     SetUpApplication(app);
+    SoundEngine sound;
     // The sound files the build copied; tests that need another folder set their own.
     SetProgramFolder(QStringLiteral(SOUND_DIR));
     // An error box nobody expects fails the test instead of waiting for a click.

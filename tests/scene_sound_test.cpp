@@ -112,7 +112,7 @@ TEST_F(SceneSoundTest, aVoiceButtonBeforeTheSwimSoundWasOpenedPlaysNothing)
     ASSERT_TRUE(BoxComes());
     EXPECT_EQ(boxes[0], QStringLiteral("MCI ﾃﾞﾊﾞｲｽがありません."));
     EXPECT_EQ(window.wav2.GetMode(), SoundPlayer::Mode::Closed);
-    EXPECT_TRUE(window.wav2.FileName.isEmpty());
+    EXPECT_TRUE(window.wav2.FileName.empty());
 }
 
 TEST_F(SceneSoundTest, aPressBeforeTheSwimSoundWasOpenedLeavesAHalfSetTarget)

@@ -4,6 +4,7 @@
 
 #include "SoundTestKit.h"
 #include "sound/SoundError.h"
+#include "sound/SoundFiles.h"
 #include "sound/SoundPlayer.h"
 
 #include <QDir>
@@ -81,7 +82,7 @@ TEST(SoundFuzz, tenThousandBrokenFilesEachRaiseAClearErrorOrPlay)
         const char* suffix = midi != misnamed ? ".mid" : ".wav";
         const QString path = dir.filePath(QStringLiteral("f%1%2").arg(i).arg(QString::fromUtf8(suffix)));
         WriteFile(path, Break(seeds[seed], random));
-        player.FileName = path;
+        player.FileName = SystemPath(path);
         try {
             player.Open();
             player.Play();

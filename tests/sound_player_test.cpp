@@ -32,7 +32,7 @@ protected:
         player.OnNotify = [this](SoundPlayer& p) { notices.push_back(p.NotifyResult()); };
     }
 
-    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    std::filesystem::path Path(const char* name) const { return SystemPath(dir.filePath(QString::fromUtf8(name))); }
     void OpenFile(SoundPlayer& p, const char* name)
     {
         p.FileName = Path(name);

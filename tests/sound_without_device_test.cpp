@@ -1,16 +1,15 @@
-// Without a sound device the program plays silently: the output falls back
-// to SDL's dummy driver and the players behave as with sound.
+// Without a sound device the program plays silently: the engine mixes on a
+// clock of its own and the players behave as with sound.
 
 #include "sound/SoundEngine.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-TEST(SoundEngine, fallsBackToSilentOutputWhenNoDeviceOpens)
+TEST(SoundEngine, playsSilentlyWhenNoDeviceOpens)
 {
     ASSERT_STREQ(SDL_getenv("SDL_AUDIODRIVER"), "no-such-device");  // as the test is registered
-    EXPECT_TRUE(SoundEngine::Get().IsSilent());
-    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    EXPECT_TRUE(SoundEngine::Current().IsSilent());
+    // Nothing of SDL's audio is left running.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }

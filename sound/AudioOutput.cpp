@@ -1,0 +1,156 @@
+#include "sound/AudioOutput.h"
+
+#include "sound/Mixer.h"
+#include "sound/SoundFormat.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class DeviceOutput : public AudioOutput {
+public:
+    explicit DeviceOutput(Mixer& mixer) : mixer_(mixer) {}
+    ~DeviceOutput() override
+    {
+        // Closing waits for the audio thread: nothing mixes once it returns.
+        if (device_ != 0)
+            SDL_CloseAudioDevice(device_);
+        if (initialised_)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool Open(int bufferFrames, std::string& driver, std::string& error)
+    {
+        if (!driver.empty())
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+        initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!initialised_) {
+            error = SDL_GetError();
+            return false;
+        }
+        // SDL converts to whatever the device takes: the mix is always
+        // 44.1 kHz 16-bit stereo.
+        SDL_AudioSpec wanted{};
+        wanted.freq = OutputRate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = OutputChannels;
+        wanted.samples = static_cast<Uint16>(bufferFrames);
+        wanted.callback = &DeviceOutput::Fill;
+        wanted.userdata = this;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (device_ == 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        driver = SDL_GetCurrentAudioDriver();
+        return true;
+    }
+
+    void Start() override { SDL_PauseAudioDevice(device_, 0); }
+
+    bool Silent() const override { return false; }
+    bool Lost() const override { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+
+private:
+    static void Fill(void* self, Uint8* stream, int length)
+    {
+        static_cast<DeviceOutput*>(self)->mixer_.Mix(reinterpret_cast<int16_t*>(stream),
+                                                      length / OutputFrameBytes);
+    }
+
+    Mixer& mixer_;
+    bool initialised_ = false;
+    SDL_AudioDeviceID device_ = 0;
+};
+
+class SilentOutput : public AudioOutput {
+public:
+    SilentOutput(Mixer& mixer, int bufferFrames)
+        : mixer_(mixer), frames_(bufferFrames), scratch_(2 * static_cast<size_t>(bufferFrames))
+    {
+    }
+    ~SilentOutput() override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    void Start() override { thread_ = std::thread([this] { Run(); }); }
+    bool Silent() const override { return true; }
+    bool Lost() const override { return false; }
+
+private:
+    // A buffer's worth of mixing each buffer period, on the clock, as a
+    // device's audio thread would.
+    void Run()
+    {
+        const auto period = std::chrono::microseconds(1'000'000LL * frames_ / OutputRate);
+        auto next = std::chrono::steady_clock::now();
+        std::unique_lock lock(mutex_);
+        while (!quit_) {
+            lock.unlock();
+            mixer_.Mix(scratch_.data(), frames_);
+            lock.lock();
+            next += period;
+            wake_.wait_until(lock, next, [this] { return quit_; });
+        }
+    }
+
+    Mixer& mixer_;
+    int frames_;
+    std::vector<int16_t> scratch_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+} // namespace
+
+std::unique_ptr<AudioOutput> OpenDeviceOutput(Mixer& mixer, int bufferFrames, std::string& driver,
+                                              std::string& error)
+{
+    auto output = std::make_unique<DeviceOutput>(mixer);
+    if (!output->Open(bufferFrames, driver, error))
+        return nullptr;
+    return output;
+}
+
+std::unique_ptr<AudioOutput> OpenSilentOutput(Mixer& mixer, int bufferFrames)
+{
+    return std::make_unique<SilentOutput>(mixer, bufferFrames);
+}
+
+bool AnyOutputPresent()
+{
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER"))
+        return true;
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
+            if (fs::exists(fs::path(runtime) += socket, ignored))
+                return true;
+        }
+    }
+    if (fs::exists("/run/pulse/native", ignored))
+        return true;
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with("p"))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,69 @@
+#include "sound/SoundDecoder.h"
+
+#include "sound/WaveDecoder.h"
+
+#include <chrono>
+#include <cstdio>
+
+SoundDecoder::~SoundDecoder()
+{
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        if (running_)
+            running_->Cancel();
+    }
+    wake_.notify_one();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+std::shared_ptr<SampleBuffer> SoundDecoder::Decode(SoundFileData file)
+{
+    auto out = file.IsMidi ? MidiRenderer::MakeBuffer(file.Midi) : MakeWaveBuffer(file.Wave);
+    {
+        std::lock_guard lock(mutex_);
+        if (next_)
+            next_->Out->Finish(true);
+        next_ = Job{std::move(file), out};
+    }
+    wake_.notify_one();
+    if (!worker_.joinable())
+        worker_ = std::thread([this] { Work(); });
+    return out;
+}
+
+// Waits for a file, makes its samples, waits again. A worker left without
+// work for a while gives the synthesiser's memory back.
+void SoundDecoder::Work()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!wake_.wait_for(lock, std::chrono::seconds(IdleSecondsBeforeUnloading),
+                            [this] { return quit_ || next_; })) {
+            lock.unlock();
+            midi_.Unload();
+            lock.lock();
+            wake_.wait(lock, [this] { return quit_ || next_; });
+        }
+        if (quit_)
+            return;
+        Job job = std::move(*next_);
+        next_.reset();
+        running_ = job.Out;
+        lock.unlock();
+        Run(job);
+        lock.lock();
+        running_.reset();
+    }
+}
+
+void SoundDecoder::Run(Job& job)
+{
+    SampleBuffer& out = *job.Out;
+    const bool ok = job.File.IsMidi ? midi_.Render(job.File.Bytes, out) : DecodeWave(job.File.Bytes, out);
+    if (!ok && !out.Cancelled())
+        std::fprintf(stderr, "poronera: %s\n",
+                     job.File.IsMidi ? "the synthesiser failed to play a MIDI file" : "SDL could not decode a wave file");
+    out.Finish(!ok);
+}

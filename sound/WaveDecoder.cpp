@@ -1,0 +1,70 @@
+#include "sound/WaveDecoder.h"
+
+#include "sound/SoundFormat.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The rate converter may make a few frames more than the exact ratio.
+constexpr size_t ConverterSlack = 4096;
+// Input handed to the converter at a time, in bytes.
+constexpr int InputSlice = 64 * 1024;
+
+struct DecodedWave {
+    SDL_AudioSpec Spec{};
+    Uint8* Samples = nullptr;
+    Uint32 Length = 0;
+    ~DecodedWave() { SDL_FreeWAV(Samples); }
+};
+
+} // namespace
+
+std::shared_ptr<SampleBuffer> MakeWaveBuffer(const WaveFileInfo& info)
+{
+    const double frames = std::ceil(static_cast<double>(info.Frames) * OutputRate / info.Rate);
+    return std::make_shared<SampleBuffer>(static_cast<size_t>(frames) + ConverterSlack);
+}
+
+bool DecodeWave(const std::vector<uint8_t>& bytes, SampleBuffer& out)
+{
+    DecodedWave wave;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source || !SDL_LoadWAV_RW(source, 1, &wave.Spec, &wave.Samples, &wave.Length))
+        return false;
+    SDL_AudioStream* stream = SDL_NewAudioStream(wave.Spec.format, wave.Spec.channels, wave.Spec.freq,
+                                                 AUDIO_S16SYS, OutputChannels, OutputRate);
+    if (!stream)
+        return false;
+    size_t done = 0;
+    bool ok = true;
+    auto take = [&] {
+        while (ok && !out.Cancelled()) {
+            const size_t room = std::min(out.CapacityFrames() - done, SampleBuffer::BlockFrames - done % SampleBuffer::BlockFrames);
+            if (room == 0)
+                break;
+            const int got = SDL_AudioStreamGet(stream, out.BlockAt(done), static_cast<int>(room) * OutputFrameBytes);
+            if (got < 0)
+                ok = false;
+            if (got <= 0)
+                break;
+            done += static_cast<size_t>(got) / OutputFrameBytes;
+            out.SetReady(done);
+        }
+    };
+    // The converter takes whole frames only.
+    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(wave.Spec.format) / 8 * wave.Spec.channels;
+    const Uint32 sliceBytes = std::max<Uint32>(1, InputSlice / frameBytes) * frameBytes;
+    for (Uint32 at = 0; ok && at < wave.Length && !out.Cancelled(); at += sliceBytes) {
+        const int slice = static_cast<int>(std::min<Uint32>(sliceBytes, wave.Length - at));
+        ok = SDL_AudioStreamPut(stream, wave.Samples + at, slice) == 0;
+        take();
+    }
+    if (ok && SDL_AudioStreamFlush(stream) == 0)
+        take();
+    SDL_FreeAudioStream(stream);
+    return ok;
+}
