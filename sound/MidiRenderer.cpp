@@ -20,6 +20,9 @@ constexpr double SynthGain = 0.55;
 // How long the last notes and the reverb ring after the last tick.
 constexpr double RingSeconds = 2.0;
 constexpr int RenderFrames = 1024;
+// The synthesiser works in blocks of this many frames; MIDI events take
+// effect at block starts.
+constexpr int SynthBlockFrames = 64;
 
 // The synthesiser's messages, each kind once: a dense file can make it
 // repeat one warning millions of times.
@@ -77,16 +80,28 @@ void MidiRenderer::Unload()
         delete_fluid_settings(settings_);
     synth_ = nullptr;
     settings_ = nullptr;
+    synthFrames_ = 0;
+}
+
+void MidiRenderer::Write(int16_t* stereo, int frames)
+{
+    fluid_synth_write_s16(synth_, frames, stereo, 0, 2, stereo, 1, 2);
+    synthFrames_ += static_cast<uint64_t>(frames);
 }
 
 bool MidiRenderer::Load()
 {
     if (synth_) {
-        // A clean start: no programs, controllers or echoes of the last file.
+        // A clean start: no programs, controllers or echoes of the last file,
+        // and the synthesiser's blocks where a new one has them, so that a
+        // tune always renders to the same samples.
         fluid_synth_system_reset(synth_);
         int16_t flush[2 * RenderFrames];
         for (int i = 0; i < 16; ++i)
-            fluid_synth_write_s16(synth_, RenderFrames, flush, 0, 2, flush, 1, 2);
+            Write(flush, RenderFrames);
+        const int misaligned = static_cast<int>(synthFrames_ % SynthBlockFrames);
+        if (misaligned != 0)
+            Write(flush, SynthBlockFrames - misaligned);
         return true;
     }
     RouteSynthesiserLog();
@@ -116,8 +131,7 @@ bool MidiRenderer::Render(const std::vector<uint8_t>& file, SampleBuffer& out)
         const size_t inBlock = done % SampleBuffer::BlockFrames;
         const int frames = static_cast<int>(
             std::min({static_cast<size_t>(RenderFrames), wanted - done, SampleBuffer::BlockFrames - inBlock}));
-        int16_t* at = out.BlockAt(done);
-        fluid_synth_write_s16(synth_, frames, at, 0, 2, at, 1, 2);
+        Write(out.BlockAt(done), frames);
         done += static_cast<size_t>(frames);
         out.SetReady(done);
     }

@@ -41,7 +41,9 @@ public:
 
 private:
     bool Load();
+    void Write(int16_t* stereo, int frames);
 
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
+    uint64_t synthFrames_ = 0;  // rendered since the synthesiser was made
 };

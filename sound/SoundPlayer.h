@@ -55,6 +55,8 @@ public:
     // The current play has ended in the mixer (its notice may still be on
     // its way).
     bool PlayHasEnded() const;
+    // The open file's samples are all made (a play may begin before).
+    bool SoundMade() const { return sound_ && sound_->Complete(); }
 
 private:
     enum class Position { Start, Middle, End };

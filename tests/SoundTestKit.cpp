@@ -72,6 +72,24 @@ QByteArray RampWave(int frames)
     return file;
 }
 
+QByteArray SilentPcmWave(int rate, int channels, int bits, int dataBytes)
+{
+    QByteArray file("RIFF");
+    Put32(file, static_cast<uint32_t>(36 + dataBytes));
+    file.append("WAVEfmt ");
+    Put32(file, 16);
+    Put16(file, 1);
+    Put16(file, static_cast<uint16_t>(channels));
+    Put32(file, static_cast<uint32_t>(rate));
+    Put32(file, static_cast<uint32_t>(rate * channels * bits / 8));
+    Put16(file, static_cast<uint16_t>(channels * bits / 8));
+    Put16(file, static_cast<uint16_t>(bits));
+    file.append("data");
+    Put32(file, static_cast<uint32_t>(dataBytes));
+    file.append(QByteArray(dataBytes, bits == 8 ? '\x80' : '\0'));
+    return file;
+}
+
 void WriteFile(const std::filesystem::path& path, const QByteArray& bytes)
 {
     WriteFile(QFile::decodeName(QByteArray::fromStdString(path.native())), bytes);

@@ -21,6 +21,10 @@ QByteArray ShortTune(int notes, int microsecondsPerQuarter);
 // stands can be read off the output.
 QByteArray RampWave(int frames);
 
+// A PCM wave of the given format whose data chunk holds `dataBytes` bytes
+// of silence.
+QByteArray SilentPcmWave(int rate, int channels, int bits, int dataBytes);
+
 void WriteFile(const QString& path, const QByteArray& bytes);
 void WriteFile(const std::filesystem::path& path, const QByteArray& bytes);
 

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -21,7 +23,10 @@ int main(int argc, char** argv)
     SoundEngine::PrepareProcess();
     QApplication app(argc, argv);
     SetUpApplication(app);
-    SoundEngine sound;
+    SoundOptions options;
+    if (std::string_view(SOUND_OUTPUT) == "manual")
+        options.Output = SoundOptions::Output::Manual;
+    SoundEngine sound(options);
     // The sound files the build copied; tests that need another folder set their own.
     SetProgramFolder(QStringLiteral(SOUND_DIR));
     // An error box nobody expects fails the test instead of waiting for a click.

@@ -227,6 +227,16 @@ TEST_F(SoundPlayerTest, filesThatCannotBePlayedAreRefusedAtOpen)
     WriteFile(Path("tune.wav"), ShortTune(2, 500000));
     WriteFile(Path("tune.ogg"), ShortTune(2, 500000));
     WriteFile(Path("endless.mid"), ShortTune(400, 0xFFFFFF));  // 400 beats of 16.7 s
+    // No whole frame of sound: a mixer library's loader frees such a wave twice.
+    WriteFile(Path("nodata.wav"), SilentPcmWave(22050, 1, 16, 0));
+    WriteFile(Path("halfframe.wav"), SilentPcmWave(22050, 1, 16, 1));
+    // Six minutes at 8 kHz: a small file that would decode to 64 MB.
+    WriteFile(Path("endless.wav"), SilentPcmWave(8000, 1, 8, 8000 * 360));
+    WriteFile(Path("mpeg.wav"), [] {
+        QByteArray wave = SilentPcmWave(22050, 1, 16, 100);
+        wave[20] = 0x55;  // MPEG layer 3 in a wave: no decoder for it here
+        return wave;
+    }());
     QDir(dir.path()).mkdir(QStringLiteral("folder.mid"));
 
     const struct {
@@ -246,6 +256,10 @@ TEST_F(SoundPlayerTest, filesThatCannotBePlayedAreRefusedAtOpen)
         {"tune.ogg", "この種類のファイルを再生できる装置がありません"},
         {"folder.mid", "ファイルではありません"},
         {"endless.mid", "MIDI ファイルが長すぎます"},
+        {"nodata.wav", "WAVE ファイルとして読めません"},
+        {"halfframe.wav", "WAVE ファイルとして読めません"},
+        {"endless.wav", "WAVE ファイルが長すぎます"},
+        {"mpeg.wav", "WAVE ファイルとして読めません"},
     };
     for (const auto& row : rows) {
         OpenFile(player, "ramp.wav");
