@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,11 +21,11 @@ public:
     explicit DeviceOutput(Mixer& mixer) : mixer_(mixer) {}
     ~DeviceOutput() override
     {
-        // Closing waits for the audio thread: nothing mixes once it returns.
+        // Pausing takes the device's lock: no callback runs into this object
+        // once it returns.
         if (device_ != 0)
-            SDL_CloseAudioDevice(device_);
-        if (initialised_)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            SDL_PauseAudioDevice(device_, 1);
+        Close(device_, initialised_);
     }
 
     bool Open(int bufferFrames, std::string& driver, std::string& error)
@@ -60,6 +61,25 @@ public:
     bool Lost() const override { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
 
 private:
+    // SDL's close waits for its audio thread, and that thread waits for the
+    // sound server to ask for more sound, which a server that has just been
+    // handed a long buffer does only seconds later. The close gets a
+    // moment; a program on its way out then ends without waiting for it.
+    static void Close(SDL_AudioDeviceID device, bool initialised)
+    {
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> closed = done->get_future();
+        std::thread([device, initialised, done] {
+            if (device != 0)
+                SDL_CloseAudioDevice(device);
+            if (initialised)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            done->set_value();
+        }).detach();
+        closed.wait_for(std::chrono::milliseconds(CloseWaitMs));
+    }
+    static constexpr int CloseWaitMs = 250;
+
     static void Fill(void* self, Uint8* stream, int length)
     {
         static_cast<DeviceOutput*>(self)->mixer_.Mix(reinterpret_cast<int16_t*>(stream),

@@ -35,8 +35,9 @@ struct SoundOptions {
         Manual,  // nothing mixes but Pump (tests, measurements)
     };
     Output Output = Output::System;
-    // About 23 ms at 44.1 kHz: the swim sound follows the pointer closely.
-    int BufferFrames = 1024;
+    // About 46 ms at 44.1 kHz: the swim sound still follows the pointer
+    // closely, and a busy machine does not starve the sound server.
+    int BufferFrames = 2048;
     // How often the engine looks whether its output went away or came back.
     int WatchIntervalMs = 500;
 };
