@@ -111,6 +111,8 @@ make_root "$root"
 $sudo git clone --quiet --no-hardlinks "$repo" "$root/root/poronera"
 echo "HEAD is $(git -C "$repo" log -1 --format='%h %s')"
 
+base_size=$($sudo du -sxm "$root" | cut -f1)
+
 stage "make test"
 status=0
 in_root "$root" "cd /root/poronera && make test" || status=$?
@@ -119,6 +121,9 @@ if [ "$status" -ne 0 ]; then
   echo "FAIL: make test on a fresh $release root ended with status $status" >&2
   exit "$status"
 fi
+
+echo "== disk: the base root $base_size MB; after make test $($sudo du -sxm "$root" | cut -f1) MB" \
+  "(the project's clone and builds $($sudo du -sxm "$root/root/poronera" | cut -f1) MB)" | tee -a "$out/times.txt"
 
 stage "make run reaches the title screen"
 in_root "$root" "cd /root/poronera && scripts/title-screen-smoke.sh /root/make-run.png make run"

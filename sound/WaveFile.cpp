@@ -18,6 +18,8 @@ bool Is(std::span<const uint8_t> bytes, size_t at, const char (&tag)[5])
     return bytes.size() >= at + 4 && std::memcmp(bytes.data() + at, tag, 4) == 0;
 }
 
+constexpr int MinRate = 1000;
+constexpr int MaxRate = 384000;
 constexpr int Pcm = 1, MsAdpcm = 2, Float = 3, ALaw = 6, MuLaw = 7, ImaAdpcm = 0x11, Extensible = 0xFFFE;
 
 struct Format {
@@ -66,7 +68,9 @@ std::optional<Format> ReadFormat(std::span<const uint8_t> chunk)
     default:
         return std::nullopt;
     }
-    if (f.Info.Channels < 1 || f.Info.Channels > 8 || f.Info.Rate < 1 || f.BlockAlign == 0 || f.FramesPerBlock == 0)
+    // Rates far outside what recorders make send SDL's rate converter astray.
+    if (f.Info.Channels < 1 || f.Info.Channels > 8 || f.Info.Rate < MinRate || f.Info.Rate > MaxRate
+        || f.BlockAlign == 0 || f.FramesPerBlock == 0)
         return std::nullopt;
     return f;
 }

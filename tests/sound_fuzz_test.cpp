@@ -1,6 +1,6 @@
 // Ten thousand broken sound files through Open: corrupt, truncated, empty,
 // mis-named. Each one either raises a clear error or opens and plays; none
-// crashes or hangs the player.
+// crashes or hangs the player, nor the worker that decodes it.
 
 #include "SoundTestKit.h"
 #include "sound/SoundError.h"
@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -58,6 +60,18 @@ QByteArray Break(QByteArray bytes, std::mt19937& random)
     return bytes.insert(at(bytes.size()), QByteArray(1 + at(64), static_cast<char>(random())));
 }
 
+// Waits, briefly between looks, for the player's worker to finish.
+bool WaitUntilMade(const SoundPlayer& player)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!player.SoundMade()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(SoundFuzz, tenThousandBrokenFilesEachRaiseAClearErrorOrPlay)
@@ -85,6 +99,10 @@ TEST(SoundFuzz, tenThousandBrokenFilesEachRaiseAClearErrorOrPlay)
         player.FileName = SystemPath(path);
         try {
             player.Open();
+            // Its samples are made on a worker: let SDL's decoder finish every
+            // wave, and the synthesiser every tenth tune (a tune takes longer).
+            if (std::string(suffix) == ".wav" || i % 10 == 0)
+                EXPECT_TRUE(WaitUntilMade(player));
             player.Play();
             player.Stop();
             ++played;
