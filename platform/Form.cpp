@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -37,6 +38,12 @@ Form* Form::MainWindow()
 void Form::Create()
 {
     Guard([this] { FormCreate(); });
+}
+
+EdgePanels Form::AddEdgePanels()
+{
+    edgePanels_ = MakeEdgePanels(this);
+    return *edgePanels_;
 }
 
 void Form::Show()
@@ -152,4 +159,11 @@ void Form::closeEvent(QCloseEvent* event)
     event->ignore();
     if (IsMainWindow())
         Close();
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    if (edgePanels_)
+        edgePanels_->Align(event->size().width(), event->size().height());
+    QWidget::resizeEvent(event);
 }

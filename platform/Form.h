@@ -4,7 +4,11 @@
 // that run through the guard. The first window created is the main window;
 // closing it ends the program, closing any other window hides it.
 
+#include "platform/Controls.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class Form : public QWidget {
 public:
@@ -44,12 +48,16 @@ protected:
     // Run by the derived class at the end of its construction.
     void Create();
 
+    // Lines the client area's edges with raised panels that follow its size.
+    EdgePanels AddEdgePanels();
+
     virtual void FormCreate() {}
     virtual void FormShow() {}
     virtual void FormActivate() {}
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QSize FrameExtent() const;
@@ -59,4 +67,5 @@ private:
     Frame frame_;
     bool shownBefore_ = false;
     bool activatedBefore_ = false;
+    std::optional<EdgePanels> edgePanels_;
 };
