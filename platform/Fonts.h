@@ -6,9 +6,9 @@
 #include <QFont>
 
 enum class Face {
-    MsPGothic,     // "ＭＳ Ｐゴシック": the proportional gothic of the labels
-    FaKyokasho,    // "ＦＡ 教科書Ｍ": the textbook face of the scene's buttons
-    HgSeikaisho,   // "HG正楷書体-PRO": the regular script of the title's buttons
+    MsPGothic,    // the proportional gothic of the labels
+    FaKyokasho,   // the textbook face of the scene's and help screen's buttons
+    HgSeikaisho,  // the regular script of the title screen's buttons
 };
 
 void MapFaceNames();
