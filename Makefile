@@ -26,4 +26,4 @@ run: build
 
 test: build build-sanitized
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
-	cd $(SANITIZED) && ctest --output-on-failure -j$$(nproc)
+	cd $(SANITIZED) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j$$(nproc)

@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include "platform/HandlerGuard.h"
+#include "platform/WrappedLabel.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -45,33 +46,39 @@ void EdgePanels::Align(int clientWidth, int clientHeight) const
     Right->setGeometry(clientWidth - Thickness, Thickness, Thickness, clientHeight - 2 * Thickness);
 }
 
+EdgePanels MakeEdgePanels(QWidget* parent)
+{
+    EdgePanels panels{MakePanel(parent, {}), MakePanel(parent, {}), MakePanel(parent, {}), MakePanel(parent, {})};
+    panels.Align(parent->width(), parent->height());
+    return panels;
+}
+
+namespace {
+
+void SetTextColour(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font, const QColor& color)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    SetTextColour(label, color);
     label->move(at);
     label->adjustSize();
     return label;
 }
 
-QLabel* MakeWrappedLabel(QWidget* parent, const QString& text, const QRect& box, const QFont& font)
+WrappedLabel* MakeWrappedLabel(QWidget* parent, const QStringList& pieces, const QRect& box, const QFont& font)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new WrappedLabel(parent, pieces, box);
     label->setFont(font);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(box);
+    SetTextColour(label, WindowText);
     return label;
-}
-
-QFont FaceFont(const QString& face, int pixelHeight)
-{
-    QFont font(face);
-    font.setPixelSize(pixelHeight);
-    return font;
 }

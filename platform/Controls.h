@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,6 +14,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QWidget;
+class WrappedLabel;
+
+// The colour of the windows' text.
+inline const QColor WindowText{0, 0, 0};
 
 // A push button whose click runs through the guard. Presses it ignores do
 // not reach the window under it.
@@ -24,7 +29,7 @@ QFrame* MakePanel(QWidget* parent, const QRect& geometry);
 
 // Panels lining the four edges of a window's client area, 4 pixels wide:
 // the top and bottom ones span the whole width, the side ones the height
-// between them. Placed again whenever the client size changes.
+// between them. Forms place them again whenever their client size changes.
 struct EdgePanels {
     QFrame* Top = nullptr;
     QFrame* Bottom = nullptr;
@@ -33,11 +38,11 @@ struct EdgePanels {
 
     void Align(int clientWidth, int clientHeight) const;
 };
+EdgePanels MakeEdgePanels(QWidget* parent);
 
-// A label of plain text; sized to its text, or a fixed box that wraps it.
+// A label of plain text sized to its text.
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font,
-                  const QColor& color);
-QLabel* MakeWrappedLabel(QWidget* parent, const QString& text, const QRect& box, const QFont& font);
-
-// A font by face name and character height in pixels.
-QFont FaceFont(const QString& face, int pixelHeight);
+                  const QColor& color = WindowText);
+// A label in a fixed box; its text, given in pieces, wraps between them and
+// at runs of spaces.
+WrappedLabel* MakeWrappedLabel(QWidget* parent, const QStringList& pieces, const QRect& box, const QFont& font);

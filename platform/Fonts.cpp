@@ -1,13 +1,35 @@
 #include "platform/Fonts.h"
 
-#include <QFont>
+namespace {
+
+QString FaceName(Face face)
+{
+    switch (face) {
+    case Face::MsPGothic:
+        return QStringLiteral("ＭＳ Ｐゴシック");
+    case Face::FaKyokasho:
+        return QStringLiteral("ＦＡ 教科書Ｍ");
+    case Face::HgSeikaisho:
+        return QStringLiteral("HG正楷書体-PRO");
+    }
+    return {};
+}
+
+} // namespace
 
 void MapFaceNames()
 {
     // A proportional gothic, as the window's default face.
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(FaceName(Face::MsPGothic), QStringLiteral("IPAPGothic"));
     // A pen-written textbook face for the scene's buttons.
-    QFont::insertSubstitution(QStringLiteral("ＦＡ 教科書Ｍ"), QStringLiteral("Klee One"));
+    QFont::insertSubstitution(FaceName(Face::FaKyokasho), QStringLiteral("Klee One"));
     // A brush-written regular script for the title screen's buttons.
-    QFont::insertSubstitution(QStringLiteral("HG正楷書体-PRO"), QStringLiteral("AR PL UKai TW"));
+    QFont::insertSubstitution(FaceName(Face::HgSeikaisho), QStringLiteral("AR PL UKai TW"));
+}
+
+QFont FaceFont(Face face, int pixelHeight)
+{
+    QFont font(FaceName(face));
+    font.setPixelSize(pixelHeight);
+    return font;
 }

@@ -3,15 +3,20 @@
 #include "platform/HandlerGuard.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 Form* mainWindow = nullptr;
+
+constexpr Qt::WindowStates NotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 } // namespace
 
@@ -39,12 +44,20 @@ void Form::Create()
     Guard([this] { FormCreate(); });
 }
 
+EdgePanels Form::AddEdgePanels()
+{
+    edgePanels_ = MakeEdgePanels(this);
+    return *edgePanels_;
+}
+
 void Form::Show()
 {
     if (!isVisible()) {
         Guard([this] { FormShow(); });
-        if (!shownBefore_)
+        if (!shownBefore_) {
             CentreOnScreen();
+            centring_ = true;
+        }
     }
     const bool firstShowing = !shownBefore_;
     shownBefore_ = true;
@@ -55,8 +68,10 @@ void Form::Show()
     // first showing then counts as its activation.
     if (firstShowing && IsMainWindow()) {
         QTimer::singleShot(FirstActivationGraceMs, this, [this] {
-            if (!activatedBefore_)
+            if (!activatedBefore_) {
+                activationHeld_ = false;
                 Activated();
+            }
         });
     }
 }
@@ -74,43 +89,34 @@ void Form::Close()
         Hide();
 }
 
-QSize Form::FrameExtent() const
-{
-    // The window system tells a window's frame only once it has shown it;
-    // until then a window expects the frame of the main window.
-    const QSize own = frameGeometry().size() - size();
-    const Form* main = MainWindow();
-    if (own.isNull() && !shownBefore_ && main && main != this)
-        return main->frameGeometry().size() - main->size();
-    return own;
-}
-
 int Form::Width() const
 {
-    return width() + FrameExtent().width();
+    return width() + frameExtent_.left() + frameExtent_.right();
 }
 
 int Form::Height() const
 {
-    return height() + FrameExtent().height();
+    return height() + frameExtent_.top() + frameExtent_.bottom();
 }
 
 void Form::SetWidth(int width)
 {
-    const int client = std::max(0, width - FrameExtent().width());
-    if (frame_ == Frame::Fixed)
-        setFixedWidth(client);
-    else
-        resize(client, height());
+    keepOuterWidth_ = true;
+    SetClientSize({std::max(0, width - frameExtent_.left() - frameExtent_.right()), height()});
 }
 
 void Form::SetHeight(int height)
 {
-    const int client = std::max(0, height - FrameExtent().height());
+    keepOuterHeight_ = true;
+    SetClientSize({width(), std::max(0, height - frameExtent_.top() - frameExtent_.bottom())});
+}
+
+void Form::SetClientSize(const QSize& client)
+{
     if (frame_ == Frame::Fixed)
-        setFixedHeight(client);
+        setFixedSize(client);
     else
-        resize(width(), client);
+        resize(client);
 }
 
 void Form::SetColor(const QColor& color)
@@ -119,6 +125,29 @@ void Form::SetColor(const QColor& color)
     background.setColor(QPalette::Window, color);
     setPalette(background);
     setAutoFillBackground(true);
+}
+
+// The frame arrives after the window is shown, before its first paint:
+// sizes set as outer sizes keep them, and a window being shown for the
+// first time is centred again on its real outer size.
+void Form::FollowFrame()
+{
+    const QWindow* window = windowHandle();
+    if (!window || !isVisible())
+        return;
+    const QMargins now = window->frameMargins();
+    if (now.isNull() || now == frameExtent_)
+        return;
+    const QMargins before = std::exchange(frameExtent_, now);
+    QSize client = size();
+    if (keepOuterWidth_)
+        client.rwidth() += before.left() + before.right() - now.left() - now.right();
+    if (keepOuterHeight_)
+        client.rheight() += before.top() + before.bottom() - now.top() - now.bottom();
+    if (client != size())
+        SetClientSize(client);
+    if (std::exchange(centring_, false))
+        CentreOnScreen();
 }
 
 void Form::CentreOnScreen()
@@ -132,16 +161,73 @@ void Form::CentreOnScreen()
     move(area.left() + left, area.top() + top);
 }
 
+bool Form::IsOnScreen() const
+{
+    return windowHandle() && windowHandle()->isExposed();
+}
+
 void Form::Activated()
 {
+    FollowFrame();
     activatedBefore_ = true;
     Guard([this] { FormActivate(); });
 }
 
+// A fixed window cannot be minimised, maximised or made full screen; where
+// a window manager offers it all the same, the window comes straight back.
+// Wayland tells no window that it is minimised and has no request to undo
+// it: there the window is shown anew.
+void Form::KeepNormalState()
+{
+    if (frame_ != Frame::Fixed || !(windowState() & NotNormal))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            return;
+        if (windowState() & NotNormal) {
+            setWindowState(windowState() & ~NotNormal);
+        } else if (QGuiApplication::platformName() == QStringLiteral("wayland")) {
+            hide();
+            show();
+        }
+        raise();
+        activateWindow();
+    });
+}
+
 bool Form::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        Activated();
+    if (leftPress_.Route(*this, event))
+        return true;
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        // An activation before the window is on screen waits for it: by
+        // then the window system has told the frame and the outer size is
+        // right. Being on screen brings a paint.
+        if (IsOnScreen())
+            Activated();
+        else
+            activationHeld_ = true;
+        break;
+    case QEvent::Paint:
+        if (activationHeld_ && IsOnScreen())
+            QTimer::singleShot(0, this, [this] {
+                if (std::exchange(activationHeld_, false))
+                    Activated();
+            });
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::UpdateRequest:  // where Wayland draws the frame, before the first paint
+        FollowFrame();
+        break;
+    case QEvent::WindowStateChange:
+        KeepNormalState();
+        break;
+    default:
+        break;
+    }
     return QWidget::event(event);
 }
 
@@ -152,4 +238,11 @@ void Form::closeEvent(QCloseEvent* event)
     event->ignore();
     if (IsMainWindow())
         Close();
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    if (edgePanels_)
+        edgePanels_->Align(event->size().width(), event->size().height());
+    QWidget::resizeEvent(event);
 }

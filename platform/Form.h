@@ -4,13 +4,19 @@
 // that run through the guard. The first window created is the main window;
 // closing it ends the program, closing any other window hides it.
 
+#include "platform/Controls.h"
+#include "platform/LeftPressRouting.h"
+
+#include <QMargins>
 #include <QWidget>
+
+#include <optional>
 
 class Form : public QWidget {
 public:
     enum class Frame {
         Sizeable,  // a normal resizable window
-        Fixed,     // fixed size, a caption bar and no caption buttons
+        Fixed,     // fixed size and state, a caption bar and no caption buttons
     };
 
     ~Form() override;
@@ -22,9 +28,12 @@ public:
     // The main window asks the event loop to end; any other window hides.
     void Close();
 
-    // The outer size, frame included.
+    // The outer size, frame included. The window system tells a window's
+    // frame only once it has shown it; until then the frame counts as none.
     int Width() const;
     int Height() const;
+    // Sets the outer size: the client area is what the frame leaves of it.
+    // When the frame becomes known or changes, the outer size stays.
     void SetWidth(int width);
     void SetHeight(int height);
 
@@ -44,19 +53,33 @@ protected:
     // Run by the derived class at the end of its construction.
     void Create();
 
+    // Lines the client area's edges with raised panels that follow its size.
+    EdgePanels AddEdgePanels();
+
     virtual void FormCreate() {}
     virtual void FormShow() {}
     virtual void FormActivate() {}
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QSize FrameExtent() const;
+    void SetClientSize(const QSize& client);
+    void FollowFrame();
     void CentreOnScreen();
+    bool IsOnScreen() const;
     void Activated();
+    void KeepNormalState();
 
     Frame frame_;
+    QMargins frameExtent_;  // as the window system last told it
+    bool keepOuterWidth_ = false;
+    bool keepOuterHeight_ = false;
+    bool centring_ = false;  // shown for the first time, its frame not yet known
     bool shownBefore_ = false;
     bool activatedBefore_ = false;
+    bool activationHeld_ = false;
+    std::optional<EdgePanels> edgePanels_;
+    LeftPressRouting leftPress_;
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -28,10 +29,14 @@ void ShowErrorBox(const QString& caption, const QString& text)
     if (Showing().contains(text))
         return;
     Showing().append(text);
+    const QPointer<QWidget> active = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     Showing().removeOne(text);
+    // Without a window manager the focus would fall to the desktop.
+    if (active && active->isVisible())
+        active->activateWindow();
 }
 
 } // namespace

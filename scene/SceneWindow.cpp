@@ -3,6 +3,7 @@
 #include "app/Windows.h"
 #include "assets/Pictures.h"
 #include "platform/Controls.h"
+#include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
 #include "screens/HelpScreen.h"
 #include "screens/TitleScreen.h"
@@ -55,7 +56,7 @@ Tform1::Tform1(SceneState& state)
     form1 = this;
     setWindowTitle(QStringLiteral("ポロネラ"));
     setWindowIcon(QIcon(PicturePath(StoredPicture::Icon)));
-    setFont(FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    setFont(FaceFont(Face::MsPGothic, 12));
     SetColor(QColor(192, 192, 192));
     setMouseTracking(true);
     resize(504, 562);
@@ -65,7 +66,7 @@ Tform1::Tform1(SceneState& state)
     hito.SetPicture(Picture::Load(PicturePath(StoredPicture::SpriteSheet)), false);
 
     Panel1 = MakePanel(this, QRect(0, 508, 513, 4));
-    const QFont buttonFont = FaceFont(QStringLiteral("ＦＡ 教科書Ｍ"), 19);
+    const QFont buttonFont = FaceFont(Face::FaKyokasho, 19);
     Button1 = MakeButton(this, QStringLiteral("笑う"), QRect(0, 512, 98, 49), buttonFont, false,
                          [this] { Button1Click(); });
     Button2 = MakeButton(this, QStringLiteral("海辺の声"), QRect(100, 512, 100, 49), buttonFont, false,

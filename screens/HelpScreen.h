@@ -4,6 +4,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/WrappedLabel.h"
 
 class QLabel;
 class QPushButton;
@@ -17,19 +18,16 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
+    WrappedLabel* Label4 = nullptr;
+    WrappedLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label10 = nullptr;
+    WrappedLabel* Label7 = nullptr;
+    WrappedLabel* Label8 = nullptr;
+    WrappedLabel* Label9 = nullptr;
+    WrappedLabel* Label10 = nullptr;
     EdgePanels Panels;  // Panel4 top, Panel3 bottom, Panel2 left, Panel1 right
 
     void Button5Click();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 };
 
 // The author's addresses shown on the screen.

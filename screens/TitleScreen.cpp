@@ -1,6 +1,7 @@
 #include "screens/TitleScreen.h"
 
 #include "app/Windows.h"
+#include "platform/Fonts.h"
 #include "scene/SceneWindow.h"
 #include "sound/Music.h"
 #include "sound/SoundFiles.h"
@@ -8,11 +9,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 
 namespace {
-
-const QColor WindowText(0, 0, 0);
 
 struct StoryLine {
     const char* text;
@@ -35,7 +33,7 @@ const StoryLine Story[StoryLines] = {
 QLabel* MakeStoryLine(QWidget* parent, int line)
 {
     QLabel* label = MakeLabel(parent, QString::fromUtf8(Story[line - 1].text), Story[line - 1].at,
-                              FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 24), WindowText);
+                              FaceFont(Face::MsPGothic, 24));
     label->setVisible(false);
     return label;
 }
@@ -48,16 +46,14 @@ TForm2::TForm2(StoryState& story)
     Form2 = this;
     setWindowTitle(QStringLiteral(" "));
     SetColor(Qt::white);
-    setFont(FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    setFont(FaceFont(Face::MsPGothic, 12));
     setFixedSize(504, 562);
 
     Shape1 = new QFrame(this);
     Shape1->setGeometry(13, 12, 477, 61);
     Shape1->setStyleSheet(QStringLiteral("background: black; border: 1px solid black;"));
-    Label1 = MakeLabel(this, QStringLiteral("ポロネラ"), {13, 24}, FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 37),
-                       Qt::white);
-    Label2 = MakeLabel(this, QStringLiteral("ver1.00 製作日1997/8/25"), {178, 80},
-                       FaceFont(QStringLiteral("ＭＳ Ｐゴシック"), 13), WindowText);
+    Label1 = MakeLabel(this, QStringLiteral("ポロネラ"), {13, 24}, FaceFont(Face::MsPGothic, 37), Qt::white);
+    Label2 = MakeLabel(this, QStringLiteral("ver1.00 製作日1997/8/25"), {178, 80}, FaceFont(Face::MsPGothic, 13));
     l9 = MakeStoryLine(this, 9);
     l1 = MakeStoryLine(this, 1);
     l2 = MakeStoryLine(this, 2);
@@ -68,7 +64,7 @@ TForm2::TForm2(StoryState& story)
     l7 = MakeStoryLine(this, 7);
     l8 = MakeStoryLine(this, 8);
 
-    const QFont buttonFont = FaceFont(QStringLiteral("HG正楷書体-PRO"), 24);
+    const QFont buttonFont = FaceFont(Face::HgSeikaisho, 24);
     Button1 = MakeButton(this, QStringLiteral("はじめる"), QRect(124, 512, 129, 45), buttonFont, true,
                          [this] { Button1Click(); });
     Button2 = MakeButton(this, QStringLiteral("やめる"), QRect(260, 512, 129, 45), buttonFont, true,
@@ -76,11 +72,7 @@ TForm2::TForm2(StoryState& story)
     setTabOrder(Button1, Button2);
     Button1->setFocus();
 
-    Panels.Bottom = MakePanel(this, {});
-    Panels.Left = MakePanel(this, {});
-    Panels.Right = MakePanel(this, {});
-    Panels.Top = MakePanel(this, {});
-    Panels.Align(width(), height());
+    Panels = AddEdgePanels();
 
     Create();
 }
@@ -126,10 +118,4 @@ void TForm2::Button1Click()
 void TForm2::Button2Click()
 {
     form1->Close();
-}
-
-void TForm2::resizeEvent(QResizeEvent* event)
-{
-    Panels.Align(event->size().width(), event->size().height());
-    Form::resizeEvent(event);
 }

@@ -46,7 +46,6 @@ public:
 
 protected:
     void FormShow() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     StoryState& story_;

@@ -27,8 +27,9 @@ project)
     dpkg-dev file appstream desktop-file-utils
     # a real desktop for the tests: an X server with a window manager, a
     # headless Wayland compositor, a sound server with its recorder, and
-    # the tools that drive and photograph them
-    xvfb xauth openbox weston x11-utils xdotool imagemagick
+    # the tools that drive and photograph them (wmctrl sends the close
+    # request a task bar sends)
+    xvfb xauth openbox weston x11-utils xdotool wmctrl imagemagick
     pulseaudio pulseaudio-utils
     # a tracer for what the program opens; perl and bc for the scripts
     strace perl bc

@@ -216,7 +216,6 @@ TEST(Form, anyOtherWindowOnlyHidesAndIgnoresCloseRequests)
 TEST(Form, showRunsTheShowHandlerFirstAndCentresAtTheFirstShowingOnly)
 {
     TestForm main;
-    main.Show();  // the frame of a window not yet shown is taken from the main window
     TestForm other(Form::Frame::Fixed);
     other.onShow = [&] {
         other.SetWidth(300);
@@ -238,6 +237,24 @@ TEST(Form, showRunsTheShowHandlerFirstAndCentresAtTheFirstShowingOnly)
     other.Show();
     EXPECT_EQ(other.shows, 2);
     EXPECT_EQ(other.pos(), QPoint(5, 7));
+}
+
+// Where a window manager minimises, maximises or makes full screen a fixed
+// window all the same, the window comes straight back; a sizeable one may.
+TEST(Form, aFixedWindowComesBackFromAnyStateButNormalAndASizeableOneStays)
+{
+    TestForm main;
+    TestForm fixed(Form::Frame::Fixed);
+    main.Show();
+    fixed.Show();
+    for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        fixed.setWindowState(state);
+        main.setWindowState(state);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixed.windowState() == Qt::WindowNoState; }, 100)) << state;
+        EXPECT_TRUE(fixed.isVisible());
+        EXPECT_EQ(main.windowState(), state);
+        main.setWindowState(Qt::WindowNoState);
+    }
 }
 
 TEST(Form, theMainWindowsFirstShowingActivatesItOnce)

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -269,6 +270,35 @@ TEST_F(SceneWindowTest, pressesOverAButtonOrTheStripNeverReachTheScene)
     // The same press over the scene does reach it.
     QTest::mousePress(handle, Qt::RightButton, {}, QPoint(250, 300));
     EXPECT_TRUE(state.Diving);
+}
+
+// Qt keeps the pointer for the widget of the first press; a left press
+// while the right button holds a dive still goes to what is under it.
+TEST_F(SceneWindowTest, aLeftClickWhileTheRightIsHeldReachesTheControlUnderThePointer)
+{
+    window.Show();
+    QWindow* handle = window.windowHandle();
+    QSignalSpy clicks(window.Button3, &QPushButton::clicked);
+    const struct {
+        QPoint at;
+        int clicks;
+        QPoint target;
+    } rows[] = {
+        {Centre(window.Button3), 1, {0, 0}},
+        {QPoint(250, 509), 0, {0, 0}},  // the separator strip
+        {QPoint(180, 420), 0, {180, 420}},
+    };
+    for (const auto& row : rows) {
+        clicks.clear();
+        QTest::mousePress(handle, Qt::RightButton, {}, QPoint(250, 300));
+        ASSERT_TRUE(state.Diving);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, row.at);
+        QTest::mouseRelease(handle, Qt::RightButton, {}, QPoint(250, 300));
+        EXPECT_EQ(clicks.count(), row.clicks) << row.at.x() << "," << row.at.y();
+        EXPECT_EQ(QPoint(state.Actors[0].TargetX, state.Actors[0].TargetY), row.target) << row.at.x() << "," << row.at.y();
+        EXPECT_FALSE(state.Dragging);
+        EXPECT_FALSE(state.Diving);
+    }
 }
 
 TEST_F(SceneWindowTest, aRightReleaseOutsideTheWindowEndsTheDive)
