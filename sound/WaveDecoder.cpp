@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -32,11 +33,18 @@ std::shared_ptr<SampleBuffer> MakeWaveBuffer(const WaveFileInfo& info)
 bool DecodeWave(const std::vector<uint8_t>& bytes, SampleBuffer& out)
 {
     DecodedWave wave;
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!source || !SDL_LoadWAV_RW(source, 1, &wave.Spec, &wave.Samples, &wave.Length))
-        return false;
-    SDL_AudioStream* stream = SDL_NewAudioStream(wave.Spec.format, wave.Spec.channels, wave.Spec.freq,
-                                                 AUDIO_S16SYS, OutputChannels, OutputRate);
+    SDL_AudioStream* stream = nullptr;
+    {
+        // SDL chooses its converters and builds its resampling filter at the
+        // first use, unguarded: two players' workers must not both be first.
+        static std::mutex firstUse;
+        std::lock_guard lock(firstUse);
+        SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (!source || !SDL_LoadWAV_RW(source, 1, &wave.Spec, &wave.Samples, &wave.Length))
+            return false;
+        stream = SDL_NewAudioStream(wave.Spec.format, wave.Spec.channels, wave.Spec.freq, AUDIO_S16SYS,
+                                    OutputChannels, OutputRate);
+    }
     if (!stream)
         return false;
     size_t done = 0;

@@ -65,7 +65,16 @@ for server in alive killed absent; do
     [ "$server" != absent ] && ! [ -f "$run/pid" ] && "$run/start-server"
     QT_QPA_PLATFORM=xcb "$build/poronera" > "$run/program.log" 2>&1 &
     program=$!
-    title=$(window_named " ") || { echo "FAIL: no title screen ($server, $way)"; failed=1; kill "$program"; continue; }
+    title=$(window_named " ") || {
+      echo "FAIL: no title screen ($server, $way)"
+      cat "$run/program.log"
+      failed=1
+      kill "$program" 2>/dev/null
+      continue
+    }
+    # As a person would: the title screen's first tick, due 100 ms after
+    # the start, hides the scene window behind it.
+    sleep 0.3
     if [ "$server" = killed ]; then
       kill -KILL "$(cat "$run/pid")"
       rm "$run/pid"
@@ -73,7 +82,13 @@ for server in alive killed absent; do
     fi
     if [ "$way" = 帰る ]; then
       xdotool mousemove --window "$title" 188 534 click 1   # はじめる
-      scene=$(window_named ポロネラ) || { echo "FAIL: no scene window ($server)"; failed=1; kill "$program"; continue; }
+      scene=$(window_named ポロネラ) || {
+        echo "FAIL: no scene window ($server)"
+        cat "$run/program.log"
+        failed=1
+        kill "$program" 2>/dev/null
+        continue
+      }
     fi
     start=$EPOCHREALTIME
     case $way in

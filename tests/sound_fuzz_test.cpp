@@ -101,8 +101,9 @@ TEST(SoundFuzz, tenThousandBrokenFilesEachRaiseAClearErrorOrPlay)
             player.Open();
             // Its samples are made on a worker: let SDL's decoder finish every
             // wave, and the synthesiser every tenth tune (a tune takes longer).
-            if (std::string(suffix) == ".wav" || i % 10 == 0)
+            if (std::string(suffix) == ".wav" || i % 10 == 0) {
                 EXPECT_TRUE(WaitUntilMade(player));
+            }
             player.Play();
             player.Stop();
             ++played;
