@@ -3,8 +3,12 @@
 BUILD ?= build
 # The same sources under AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZED ?= build-asan
+# The two sound file readers under clang's libFuzzer; make test fuzzes each
+# for a short while, make fuzz for as long as FUZZ_SECONDS says.
+FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 600
 
-.PHONY: run test build build-sanitized setup
+.PHONY: run test build build-sanitized build-fuzz fuzz setup
 
 setup:
 	@scripts/setup.sh
@@ -21,9 +25,19 @@ build: setup $(BUILD)/build.ninja
 build-sanitized: setup $(SANITIZED)/build.ninja
 	cmake --build $(SANITIZED)
 
+$(FUZZ)/build.ninja: | setup
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPORONERA_FUZZ=ON
+
+build-fuzz: setup $(FUZZ)/build.ninja
+	cmake --build $(FUZZ)
+
+fuzz: build-fuzz
+	scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
+
 run: build
 	./$(BUILD)/poronera
 
-test: build build-sanitized
+test: build build-sanitized build-fuzz
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 	cd $(SANITIZED) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j$$(nproc)
+	scripts/fuzz.sh $(FUZZ) 30

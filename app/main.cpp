@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "platform/QuitOnSignals.h"
+#include "platform/WindowSystemCheck.h"
 #include "sound/SoundEngine.h"
 
 #include <QApplication>
@@ -9,7 +10,9 @@
 int main(int argc, char* argv[])
 {
     SoundEngine::PrepareProcess();
+    WindowSystemCheck check;
     QApplication app(argc, argv);
+    check.Passed();
     SetUpApplication(app);
     QuitOnTerminationSignals();
     SoundEngine sound;

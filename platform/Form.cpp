@@ -175,8 +175,8 @@ void Form::Activated()
 
 // A fixed window cannot be minimised, maximised or made full screen; where
 // a window manager offers it all the same, the window comes straight back.
-// Wayland tells no window that it is minimised and has no request to undo
-// it: there the window is shown anew.
+// Wayland has no request to undo a minimise (and some versions of Qt there
+// never hear that it happened): there the window is also shown anew.
 void Form::KeepNormalState()
 {
     if (frame_ != Frame::Fixed || !(windowState() & NotNormal))
@@ -184,9 +184,9 @@ void Form::KeepNormalState()
     QTimer::singleShot(0, this, [this] {
         if (!isVisible())
             return;
-        if (windowState() & NotNormal) {
+        if (windowState() & NotNormal)
             setWindowState(windowState() & ~NotNormal);
-        } else if (QGuiApplication::platformName() == QStringLiteral("wayland")) {
+        if (QGuiApplication::platformName() == QStringLiteral("wayland")) {
             hide();
             show();
         }

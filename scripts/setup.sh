@@ -31,6 +31,8 @@ project)
     # request a task bar sends)
     xvfb xauth openbox weston x11-utils xdotool wmctrl imagemagick
     pulseaudio pulseaudio-utils
+    # coverage-guided fuzzing of the sound file readers (clang's libFuzzer)
+    clang libclang-rt-dev
     # a tracer for what the program opens; perl and bc for the scripts
     strace perl bc
   )

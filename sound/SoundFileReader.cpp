@@ -18,8 +18,6 @@ constexpr off_t MaxWaveBytes = 64 * 1024 * 1024;
 // A MIDI file is read through on the GUI thread when it is opened; this
 // bounds that to a few milliseconds. Ours are a few kilobytes.
 constexpr off_t MaxMidiBytes = 1024 * 1024;
-// What SDL's decoder may make of a wave before it is converted for the mixer.
-constexpr uint64_t MaxDecodedWaveBytes = 128 * 1024 * 1024;
 
 [[noreturn]] void Refuse(SoundResult code, const char* what, const std::filesystem::path& path)
 {
@@ -107,9 +105,10 @@ SoundFileData ReadSoundFile(const std::filesystem::path& path)
             Refuse(SoundBadWave, "WAVE ファイルとして読めません", path);
         if (!(wave->DurationSeconds <= MaxSoundSeconds))
             Refuse(SoundTooLong, "WAVE ファイルが長すぎます", path);
-        if (wave->Frames * static_cast<uint64_t>(wave->Channels) * 4 > MaxDecodedWaveBytes)
+        if (!WaveFitsInMemory(*wave))
             Refuse(SoundTooLarge, "ファイルが大きすぎます", path);
         data.Wave = *wave;
+        DeclareWhatIsThere(data.Bytes, data.Wave);
     }
     return data;
 }

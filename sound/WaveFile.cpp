@@ -77,6 +77,23 @@ std::optional<Format> ReadFormat(std::span<const uint8_t> chunk)
 
 } // namespace
 
+void DeclareWhatIsThere(std::vector<uint8_t>& bytes, const WaveFileInfo& info)
+{
+    auto put = [&bytes](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    bytes.resize(info.DataSizeAt + 4 + info.DataBytes);
+    put(4, static_cast<uint32_t>(bytes.size() - 8));
+    put(info.DataSizeAt, info.DataBytes);
+}
+
+bool WaveFitsInMemory(const WaveFileInfo& info)
+{
+    constexpr uint64_t MaxDecodedBytes = 128 * 1024 * 1024;
+    return info.Frames * static_cast<uint64_t>(info.Channels) * 4 <= MaxDecodedBytes;
+}
+
 std::optional<WaveFileInfo> ReadWaveFile(std::span<const uint8_t> bytes)
 {
     if (!Is(bytes, 0, "RIFF") || !Is(bytes, 8, "WAVE"))
@@ -105,6 +122,8 @@ std::optional<WaveFileInfo> ReadWaveFile(std::span<const uint8_t> bytes)
             if (info.Frames == 0)
                 return std::nullopt;
             info.DurationSeconds = static_cast<double>(info.Frames) / info.Rate;
+            info.DataSizeAt = at + 4;
+            info.DataBytes = static_cast<uint32_t>(present);
             return info;
         }
         at = body + size + (size & 1);

@@ -37,7 +37,7 @@ await() {
 
 start_x() {
   command -v Xvfb > /dev/null || skip "Xvfb is not installed"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" > "$work/log" 2>&1 &
   pids+=($!)
   await Xvfb test -s "$work/display"
   export DISPLAY=":$(cat "$work/display")"

@@ -49,17 +49,32 @@ if ! strace -f -qq -o /dev/null true 2>/dev/null; then
   echo "SKIP: this machine does not allow tracing a program"
   exit 77
 fi
-status=0
-QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
-  strace -f -qq -e trace=openat -o "$work/trace" timeout -s TERM 4 "$root/usr/bin/poronera" \
-  > "$work/out.log" 2>&1 || status=$?
-[ "$status" -eq 124 ] || { cat "$work/out.log"; fail "the program ended early (status $status)"; }
 # strace writes bytes beyond ASCII as octal escapes.
 escaped() { perl -pe 's/([\x80-\xff])/sprintf("\\%03o", ord($1))/ge' <<<"$1"; }
-program_dir=$(escaped "$root/usr/lib/poronera")
-grep -qF "\"$program_dir/aug02.mid\", O_RDONLY" "$work/trace" \
-  || fail "the program did not open its title music beside itself"
-if grep -E '(O_WRONLY|O_RDWR|O_CREAT)' "$work/trace" | grep -v -E '"/(dev|proc)/'; then
-  fail "the program opened files for writing"
-fi
-echo "package, contents, dependencies, desktop data and a read-only run from \"$root\": fine"
+
+# Runs the installed program from `root` for a few seconds: it must find
+# its title music beside itself and open nothing for writing.
+run_from() {
+  local root=$1 status=0
+  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+    strace -f -qq -e trace=openat -o "$work/trace" timeout -s TERM 4 "$root/usr/bin/poronera" \
+    > "$work/out.log" 2>&1 || status=$?
+  [ "$status" -eq 124 ] || { cat "$work/out.log"; fail "the program ended early (status $status)"; }
+  local program_dir
+  program_dir=$(escaped "$root/usr/lib/poronera")
+  grep -F "\"$program_dir/aug02.mid\", O_RDONLY" "$work/trace" | grep -qv -- '= -1 ' \
+    || fail "the program did not open its title music beside itself in \"$root\""
+  if grep -E '(O_WRONLY|O_RDWR|O_CREAT)' "$work/trace" | grep -v -E '"/(dev|proc)/'; then
+    fail "the program opened files for writing"
+  fi
+}
+
+run_from "$root"
+# Unpacked from an old archive, the folder's name may be Shift-JIS bytes,
+# which are not UTF-8: "ポロネラ" in Shift-JIS.
+sjis_root="$work/$(printf '\x83\x7c\x83\x8d\x83\x6c\x83\x89')"
+chmod -R u+w "$root"
+cp -a "$root" "$sjis_root"
+chmod -R a-w "$root" "$sjis_root"
+run_from "$sjis_root"
+echo "package, contents, dependencies, desktop data and read-only runs from \"$root\" and a Shift-JIS folder: fine"

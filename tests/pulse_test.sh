@@ -42,7 +42,7 @@ export PULSE_SERVER="unix:$run/native" PORONERA_TEST_PULSE_RESTART="$run/start-s
 SDL_AUDIODRIVER=pulseaudio "$build/tests/sound_pulse_tests"
 
 # The ways out, on a private X display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$run/display" 2> /dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$run/display" 2> /dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$run/display")"

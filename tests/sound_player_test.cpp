@@ -12,10 +12,13 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -273,6 +276,37 @@ TEST_F(SoundPlayerTest, filesThatCannotBePlayedAreRefusedAtOpen)
     }
     player.FileName.clear();
     EXPECT_EQ(MessageOf([&] { player.Open(); }), "ファイル名が指定されていません");
+}
+
+// Twenty thousand notes at once overflow the synthesiser's queue: it warns
+// once per kind of trouble, not once per note.
+TEST_F(SoundPlayerTest, aDenseTuneMakesTheSynthesiserWarnOnceNotPerNote)
+{
+    QByteArray track;
+    for (int i = 0; i < 20000; ++i)
+        track.append(QByteArray::fromRawData("\x00\x90\x3c\x64", 4));
+    track.append(QByteArray::fromRawData("\x00\xff\x2f\x00", 4));
+    QByteArray file = ShortTune(1, 500000).left(14);  // the header
+    file.append("MTrk");
+    for (int shift : {24, 16, 8, 0})
+        file.append(static_cast<char>((track.size() >> shift) & 0xFF));
+    file.append(track);
+    WriteFile(Path("dense.mid"), file);
+
+    QTemporaryFile said;
+    ASSERT_TRUE(said.open());
+    std::fflush(stderr);
+    const int standardError = ::dup(2);
+    ::dup2(said.handle(), 2);
+    OpenFile(player, "dense.mid");
+    const bool made = QTest::qWaitFor([&] { return player.SoundMade(); }, 20000);
+    std::fflush(stderr);
+    ::dup2(standardError, 2);
+    ::close(standardError);
+    ASSERT_TRUE(made);
+    said.seek(0);
+    const QList<QByteArray> lines = said.readAll().split('\n');
+    EXPECT_LT(lines.size(), 10) << lines.front().toStdString();
 }
 
 TEST_F(SoundPlayerTest, theMusicLoopsByRestartingAfterEachEnd)
