@@ -213,9 +213,15 @@ TEST_F(DesktopTest, underWaylandTheOuterSizeHoldsAndAMinimisedScreenIsShownAnew)
     EXPECT_EQ(scene.width(), 512 - frame.left() - frame.right());
     EXPECT_EQ(title.frameGeometry().size(), scene.frameGeometry().size());
 
+    // Qt 6.4 hears of the minimise at once, and then the screen must be
+    // shown anew; Qt 6.8 never hears of it, and the screen must still be
+    // up as the program knows it.
     EventWatch shown(title, QEvent::Show);
+    EventWatch minimised(title, QEvent::WindowStateChange);
     title.windowHandle()->showMinimized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.count > 0 && title.windowHandle()->isExposed(); }, 100));
+    const bool heard = QTest::qWaitFor([&] { return minimised.count > 0; }, 50);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (!heard || shown.count > 0) && title.isVisible() && title.windowHandle()->isExposed(); }, 100));
 }
 
 TEST_F(DesktopTest, afterTheErrorBoxTheWindowActiveBeforeIsActiveAgainAndTabReachesItsButtons)
