@@ -235,6 +235,9 @@ TEST_F(SoundPlayerTest, filesThatCannotBePlayedAreRefusedAtOpen)
     WriteFile(Path("halfframe.wav"), SilentPcmWave(22050, 1, 16, 1));
     // Six minutes at 8 kHz: a small file that would decode to 64 MB.
     WriteFile(Path("endless.wav"), SilentPcmWave(8000, 1, 8, 8000 * 360));
+    // A MIDI file is read through when it is opened: one of more than a
+    // megabyte (millions of tempo changes, say) is refused unread.
+    WriteFile(Path("huge.mid"), ShortTune(1, 500000) + QByteArray(1100 * 1024, '\0'));
     WriteFile(Path("mpeg.wav"), [] {
         QByteArray wave = SilentPcmWave(22050, 1, 16, 100);
         wave[20] = 0x55;  // MPEG layer 3 in a wave: no decoder for it here
@@ -263,6 +266,7 @@ TEST_F(SoundPlayerTest, filesThatCannotBePlayedAreRefusedAtOpen)
         {"halfframe.wav", "WAVE ファイルとして読めません"},
         {"endless.wav", "WAVE ファイルが長すぎます"},
         {"mpeg.wav", "WAVE ファイルとして読めません"},
+        {"huge.mid", "ファイルが大きすぎます"},
     };
     for (const auto& row : rows) {
         OpenFile(player, "ramp.wav");
