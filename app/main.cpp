@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     SetUpApplication(app);
     QuitOnTerminationSignals();
     SoundEngine sound;
-    Program program;
+    Program program(sound);
     program.Start();
     return app.exec();
 }

@@ -28,7 +28,7 @@ void Ticks(benchmark::State& bench, Tform1& window, AfterTick afterTick)
 {
     window.Timer1.SetEnabled(false);
     window.Show();
-    window.wav1.FileName = SoundFile("oyogu.wav");
+    window.wav1.FileName = SoundFilePath("oyogu.wav");
     window.wav1.Open();
     window.FormMouseDown(MouseButton::Left, 0, 400);
     int32_t x = 0;
@@ -44,7 +44,8 @@ void Ticks(benchmark::State& bench, Tform1& window, AfterTick afterTick)
 void SceneTick(benchmark::State& bench)
 {
     SceneState state;
-    Tform1 window{state};
+    Sounds sounds{SoundEngine::Current()};
+    Tform1 window{state, sounds};
     Ticks(bench, window, [] {});
 }
 BENCHMARK(SceneTick)->Unit(benchmark::kMicrosecond);
@@ -54,7 +55,8 @@ BENCHMARK(SceneTick)->Unit(benchmark::kMicrosecond);
 void SceneTickAndPaint(benchmark::State& bench)
 {
     SceneState state;
-    Tform1 window{state};
+    Sounds sounds{SoundEngine::Current()};
+    Tform1 window{state, sounds};
     PaintCounter paints;
     window.installEventFilter(&paints);
     Ticks(bench, window, [] { QCoreApplication::processEvents(); });

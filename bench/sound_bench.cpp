@@ -28,7 +28,7 @@ namespace {
 void PlayOnAPlayingPlayer(benchmark::State& bench)
 {
     SoundPlayer wav1;
-    wav1.FileName = SoundFile("oyogu.wav");
+    wav1.FileName = SoundFilePath("oyogu.wav");
     wav1.Open();
     wav1.Play();
     for (auto _ : bench) {
@@ -45,7 +45,7 @@ BENCHMARK(PlayOnAPlayingPlayer);
 void OpenTune(benchmark::State& bench, const char* name)
 {
     SoundPlayer mp1;
-    mp1.FileName = SoundFile(name);
+    mp1.FileName = SoundFilePath(name);
     for (auto _ : bench)
         mp1.Open();
     bench.SetLabel(name);
@@ -152,7 +152,7 @@ void FirstOpen()
 {
     for (const char* name : {"aug02.mid", "aug01.mid"}) {
         SoundPlayer mp1;
-        mp1.FileName = SoundFile(name);
+        mp1.FileName = SoundFilePath(name);
         QElapsedTimer timer;
         timer.start();
         mp1.Open();
@@ -172,7 +172,7 @@ void CpuWhileTheMusicLoops()
 {
     SoundPlayer mp1;
     mp1.OnNotify = [](SoundPlayer& p) { RestartMusicAfterItsEnd(p); };
-    mp1.FileName = SoundFile("aug01.mid");
+    mp1.FileName = SoundFilePath("aug01.mid");
     mp1.Open();
     const double start = CpuSeconds();
     PlayMusic(mp1);

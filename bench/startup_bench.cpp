@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     SetUpApplication(app);
     SoundEngine sound;
-    Program program;
+    Program program(sound);
     PaintWatch watch;
     program.title.installEventFilter(&watch);
     program.Start();

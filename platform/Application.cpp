@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include <QApplication>
+
 namespace {
 
 QString& Title()
@@ -9,6 +11,11 @@ QString& Title()
 }
 
 } // namespace
+
+void EndOnlyWithTheMainWindow(QApplication& app)
+{
+    app.setQuitOnLastWindowClosed(false);
+}
 
 void SetApplicationTitle(const QString& title)
 {

@@ -6,3 +6,8 @@
 
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
+
+class QApplication;
+// The program ends when its main window closes, not when its last visible
+// window is hidden (the scene window hides behind the title screen).
+void EndOnlyWithTheMainWindow(QApplication& app);

@@ -21,6 +21,14 @@ enum TCopyMode : uint32_t {
 inline constexpr QRgb clBlack = 0x000000;
 inline constexpr QRgb clWhite = 0xFFFFFF;
 
+// Told of every rectangle a canvas writes (the window surface, which
+// repaints only what changed).
+class WriteWatcher {
+public:
+    virtual ~WriteWatcher() = default;
+    virtual void Written(const QRect& rect) = 0;
+};
+
 class Canvas {
 public:
     explicit Canvas(Picture& target) : target_(target) {}
@@ -43,15 +51,11 @@ public:
     Picture& Target() { return target_; }
     const Picture& Target() const { return target_; }
 
+    void Watch(WriteWatcher* watcher) { watcher_ = watcher; }
+
 private:
     void Copy(const QRect& dest, const QImage& source, const QRect& src, TCopyMode mode);
-    bool MirrorsStill(const Picture& picture, int x, int y) const;
 
     Picture& target_;
-    // A picture drawn whole onto this surface (the composition buffer onto
-    // the window) is copied again only where it changed, as long as
-    // nothing else has drawn here since.
-    const Picture* mirrored_ = nullptr;
-    QPoint mirroredAt_;
-    quint64 writesAfterMirror_ = 0;
+    WriteWatcher* watcher_ = nullptr;
 };

@@ -23,6 +23,17 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
     return button;
 }
 
+QFrame* MakeShape(QWidget* parent, const QRect& geometry, const QColor& color)
+{
+    auto* shape = new QFrame(parent);
+    shape->setGeometry(geometry);
+    shape->setAutoFillBackground(true);
+    QPalette palette = shape->palette();
+    palette.setColor(QPalette::Window, color);
+    shape->setPalette(palette);
+    return shape;
+}
+
 QFrame* MakePanel(QWidget* parent, const QRect& geometry)
 {
     auto* panel = new QFrame(parent);

@@ -24,6 +24,9 @@ inline const QColor WindowText{0, 0, 0};
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry,
                         const QFont& font, bool tabStop, std::function<void()> onClick);
 
+// A plain rectangle filled with one colour, its border the same colour.
+QFrame* MakeShape(QWidget* parent, const QRect& geometry, const QColor& color);
+
 // A panel with a raised one-pixel bevel in the button face colour.
 QFrame* MakePanel(QWidget* parent, const QRect& geometry);
 

@@ -39,6 +39,9 @@ public:
 
     // The window's background colour.
     void SetColor(const QColor& color);
+    // Pointer moves are reported with no button held too, as they are to
+    // the windows of the toy's own system.
+    void ReportEveryPointerMove() { setMouseTracking(true); }
 
     bool IsMainWindow() const { return MainWindow() == this; }
     static Form* MainWindow();

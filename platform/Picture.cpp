@@ -60,11 +60,10 @@ Picture Picture::FromImage(const QImage& image)
         while (table.size() < 256)
             table.append(qRgb(0, 0, 0));
         p.pixels_.setColorTable(table);
-        p.MakeDisplayCopy();
+        p.MakeRgbCopy();
     } else {
         p.pixels_ = image.convertToFormat(QImage::Format_RGB32);
     }
-    p.NoteAllChanged();
     return p;
 }
 
@@ -100,52 +99,20 @@ void Picture::SetPalette(const ColorTable& table)
             line[x] = map[line[x]];
     }
     pixels_.setColorTable(table);
-    MakeDisplayCopy();
-    NoteAllChanged();
+    MakeRgbCopy();
 }
 
-void Picture::MakeDisplayCopy()
+void Picture::MakeRgbCopy()
 {
-    display_ = pixels_.convertToFormat(QImage::Format_RGB32);
+    rgbCopy_ = pixels_.convertToFormat(QImage::Format_RGB32);
 }
 
 QImage& Picture::WritablePixels()
 {
     if (IsIndexed()) {
         attached_ = pixels_.colorTable();
-        pixels_ = display_;
-        display_ = QImage();
+        pixels_ = rgbCopy_;
+        rgbCopy_ = QImage();
     }
     return pixels_;
-}
-
-void Picture::NoteWritten(const QRect& rect)
-{
-    ++writeCount_;
-    const QRect r = rect & Bounds();
-    if (changes_.All || r.isEmpty())
-        return;
-    if (changes_.Count == static_cast<int>(changes_.Rects.size())) {
-        changes_.All = true;
-        return;
-    }
-    changes_.Rects[changes_.Count++] = r;
-}
-
-void Picture::NoteAllChanged()
-{
-    ++writeCount_;
-    changes_.All = true;
-    changes_.Count = 0;
-}
-
-Picture::Changes Picture::TakeChanges(const void* reader)
-{
-    Changes taken = changes_;
-    if (reader != changeReader_)
-        taken.All = true;
-    changeReader_ = reader;
-    changes_ = Changes{};
-    changes_.All = false;
-    return taken;
 }

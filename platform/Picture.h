@@ -9,7 +9,6 @@
 #include <QRect>
 #include <QString>
 
-#include <array>
 
 using ColorTable = QList<QRgb>;
 
@@ -40,38 +39,19 @@ public:
 
     // The stored pixels (8-bit or display format).
     const QImage& Pixels() const { return pixels_; }
-    // The pixels in the display format, for copying from.
-    const QImage& Display() const { return IsIndexed() ? display_ : pixels_; }
+    // The pixels as 32-bit RGB (the 8-bit picture's copy), for copying from.
+    const QImage& RgbPixels() const { return IsIndexed() ? rgbCopy_ : pixels_; }
 
     // For the canvas: the display-format pixels to write into. An 8-bit
     // picture that is drawn on becomes a display-format one.
     QImage& WritablePixels();
-    // The canvas reports every rectangle it wrote.
-    void NoteWritten(const QRect& rect);
-
-    // Change tracking for a single reader that mirrors this picture (the
-    // window surface): the rectangles written since the reader last took
-    // them, or everything when another reader took them, too many were
-    // recorded, or the whole picture changed.
-    struct Changes {
-        bool All = true;
-        int Count = 0;
-        std::array<QRect, 8> Rects{};
-    };
-    Changes TakeChanges(const void* reader);
-    // Counts every write; a mirror compares it to see whether it was drawn on.
-    quint64 WriteCount() const { return writeCount_; }
 
 private:
-    void MakeDisplayCopy();
-    void NoteAllChanged();
+    void MakeRgbCopy();
 
     QImage pixels_;
-    QImage display_;       // display-format copy of an 8-bit picture
+    QImage rgbCopy_;       // display-format copy of an 8-bit picture
     ColorTable attached_;  // table carried by a display-format picture
-    Changes changes_;
-    const void* changeReader_ = nullptr;
-    quint64 writeCount_ = 0;
 };
 
 // The index of the entry of `table` nearest to `color` by squared RGB

@@ -11,6 +11,8 @@ public:
     Timer(int intervalMs, std::function<void()> onTimer);
 
     int Interval() const { return timer_.interval(); }
+    // Time to the next tick.
+    int RemainingMs() const { return timer_.remainingTime(); }
     void SetInterval(int intervalMs);
     bool Enabled() const { return timer_.isActive(); }
     void SetEnabled(bool enabled);

@@ -36,7 +36,7 @@ void FaceLeft(TActor& actor)
 
 } // namespace
 
-void MoveActor(TActor& actor, int32_t backgroundWidth, int32_t backgroundHeight)
+void StepTowardTarget(TActor& actor, int32_t backgroundWidth, int32_t backgroundHeight)
 {
     if (!actor.Active)
         return;

@@ -38,7 +38,7 @@ void GiveSwimmerStartValues(TActor& actor);
 // One step of Speed pixels per axis toward the target, then clamping the
 // cell into the sea of a background of the given size. An actor whose gap
 // is not a multiple of Speed rests just short of the target on the low side.
-void MoveActor(TActor& actor, int32_t backgroundWidth, int32_t backgroundHeight);
+void StepTowardTarget(TActor& actor, int32_t backgroundWidth, int32_t backgroundHeight);
 
 // Before a draw: a frame below the loop is raised to its first column.
 void ClampFrame(TActor& actor);

@@ -2,8 +2,6 @@
 
 #include "scene/Saturate.h"
 
-SceneState TheSceneState;
-
 void Scene::PlaceSwimmer()
 {
     GiveSwimmerStartValues(Swimmer());
@@ -116,5 +114,5 @@ void Scene::MoveActor(uint8_t slot)
 {
     if (slot >= ActorSlots)
         return;
-    ::MoveActor(state_.Actors[slot], output_.BackgroundWidth(), output_.BackgroundHeight());
+    StepTowardTarget(state_.Actors[slot], output_.BackgroundWidth(), output_.BackgroundHeight());
 }

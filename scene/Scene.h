@@ -23,8 +23,6 @@ struct SceneState {
     bool operator==(const SceneState&) const = default;
 };
 
-extern SceneState TheSceneState;
-
 // What the scene asks of the rest of the program.
 class SceneOutput {
 public:

@@ -1,12 +1,9 @@
 #include "scene/SceneWindow.h"
 
-#include "app/Windows.h"
 #include "assets/Pictures.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
-#include "screens/HelpScreen.h"
-#include "screens/TitleScreen.h"
 #include "sound/Music.h"
 #include "sound/SoundFiles.h"
 
@@ -20,10 +17,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int BufferWidth = 576;   // the background and one cell's width of white
-constexpr int BufferHeight = 512;
-constexpr int RestoreSize = 256;
 
 std::optional<MouseButton> SceneButton(Qt::MouseButton button)
 {
@@ -46,24 +39,24 @@ int32_t PixelOf(qreal coordinate)
 
 } // namespace
 
-Tform1::Tform1(SceneState& state)
+Tform1::Tform1(SceneState& state, Sounds& sounds)
     : Form(Frame::Sizeable),
       Timer1(100, [this] { Timer1Timer(); }),
+      mp1(sounds.mp1),
+      wav1(sounds.wav1),
+      wav2(sounds.wav2),
       state_(state),
       scene_(state, *this),
-      surface_(*this, BufferWidth, BufferHeight)
+      surface_(*this, Compositor::BufferWidth, Compositor::BufferHeight)
 {
-    form1 = this;
     setWindowTitle(QStringLiteral("ポロネラ"));
     setWindowIcon(QIcon(PicturePath(StoredPicture::Icon)));
     setFont(FaceFont(Face::MsPGothic, 12));
     SetColor(QColor(192, 192, 192));
-    setMouseTracking(true);
+    ReportEveryPointerMove();
     resize(504, 562);
     mp1.OnNotify = [this](SoundPlayer&) { mp1Notify(); };
-
-    bak.SetPicture(Picture::Load(PicturePath(StoredPicture::Background)), true);
-    hito.SetPicture(Picture::Load(PicturePath(StoredPicture::SpriteSheet)), false);
+    surface_.Follow(compositor.mem);
 
     Panel1 = MakePanel(this, QRect(0, 508, 513, 4));
     const QFont buttonFont = FaceFont(Face::FaKyokasho, 19);
@@ -81,90 +74,21 @@ Tform1::Tform1(SceneState& state)
     Create();
 }
 
-Tform1::~Tform1()
-{
-    if (form1 == this)
-        form1 = nullptr;
-}
-
 void Tform1::FormCreate()
 {
     state_.FirstActivation = true;
-    SetWidth(bak.Width());
-    mask.SetWidth(hito.Width());
-    mask.SetHeight(hito.Height());
-    mask.GetCanvas().Draw(0, 0, hito.GetPicture());
-    BuildMask(hito, mask);
-    mem.SetWidth(BufferWidth);
-    mem.SetHeight(BufferHeight);
-    mem.GetCanvas().Draw(0, 0, bak.GetPicture());
+    SetWidth(compositor.bak.Width());
+    compositor.Prepare();
     scene_.PlaceSwimmer();
-    SharePalette();
 }
 
 void Tform1::FormActivate()
 {
     if (state_.FirstActivation) {
-        if (Form2)
-            Form2->Show();
+        if (ShowTitleScreen)
+            ShowTitleScreen();
         state_.FirstActivation = false;
     }
-}
-
-// The compositor. Pure white in the sheet is transparent: the mask is white
-// under every other sheet colour and black under white, so OR-ing the mask
-// cell into the buffer and then AND-ing the sheet cell leaves the sheet's
-// colour under its figure and the background everywhere else.
-
-void Tform1::SharePalette()
-{
-    bak.GetPicture().SetPalette(hito.GetPicture().Palette());
-    mask.GetPicture().SetPalette(hito.GetPicture().Palette());
-}
-
-void Tform1::BuildMask(PictureHolder& Source, PictureHolder& Target)
-{
-    const TRect DestRect{0, 0, Source.Width(), Source.Height()};
-    SharePalette();
-    Canvas& target = Target.GetCanvas();
-    target.CopyMode = SRCCOPY;
-    target.CopyRect(DestRect, Source.GetCanvas(), DestRect);
-    SharePalette();
-    target.BrushColor = clBlack;
-    target.BrushCopy(DestRect, Source.GetPicture(), DestRect, clWhite);
-    SharePalette();
-    target.CopyMode = MERGEPAINT;
-    target.CopyRect(DestRect, Source.GetCanvas(), DestRect);
-    SharePalette();
-}
-
-void Tform1::DrawCell(const TActor& actor)
-{
-    mem.GetPicture().SetPalette(bak.GetPicture().Palette());
-    const TRect DestRect{actor.X, actor.Y, actor.X + CellSize, actor.Y + CellSize};
-    const TRect SrcRect{actor.Frame * CellSize, actor.Row * CellSize,
-                        actor.Frame * CellSize + CellSize, actor.Row * CellSize + CellSize};
-    Canvas& buffer = mem.GetCanvas();
-    buffer.CopyMode = SRCPAINT;
-    buffer.CopyRect(DestRect, mask.GetCanvas(), SrcRect);
-    buffer.CopyMode = SRCAND;
-    buffer.CopyRect(DestRect, hito.GetCanvas(), SrcRect);
-}
-
-void Tform1::PresentScene()
-{
-    Canvas& window = surface_.GetCanvas();
-    window.CopyMode = SRCCOPY;
-    window.Draw(0, 0, mem.GetPicture());
-    surface_.Update();
-}
-
-void Tform1::RestoreBackground(const TActor& actor)
-{
-    const TRect DestRect{actor.X, actor.Y, actor.X + RestoreSize, actor.Y + RestoreSize};
-    Canvas& buffer = mem.GetCanvas();
-    buffer.CopyMode = SRCCOPY;
-    buffer.CopyRect(DestRect, bak.GetCanvas(), DestRect);
 }
 
 // Handlers.
@@ -203,7 +127,7 @@ void Tform1::PlaySwimSound()
 void Tform1::PlayVoiceClip(const char* fileName)
 {
     wav1.Stop();
-    wav2.FileName = SoundFile(fileName);
+    wav2.FileName = SoundFilePath(fileName);
     wav2.Open();
     wav2.Play();
 }
@@ -225,9 +149,9 @@ void Tform1::Button3Click()
 
 void Tform1::Button4Click()
 {
-    if (!Form3)
+    if (!ShowHelpScreen)
         return;
-    Form3->Show();
+    ShowHelpScreen();
     Hide();
 }
 

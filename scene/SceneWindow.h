@@ -1,35 +1,31 @@
 #pragma once
 // The scene window, the program's main window: the sea scene drawn by the
-// 100 ms tick, a separator strip and five buttons below it. It holds the
-// pictures the scene is made of and composes the swimmer over the sea.
+// 100 ms tick, a separator strip and five buttons below it. Its compositor
+// holds the pictures the scene is made of; the program hands it the sound
+// players and what its first activation and its help button bring up.
 
 #include "platform/Form.h"
-#include "platform/PictureHolder.h"
 #include "platform/Timer.h"
 #include "platform/WindowSurface.h"
+#include "scene/Compositor.h"
 #include "scene/Scene.h"
-#include "sound/SoundPlayer.h"
+#include "sound/Sounds.h"
 
+#include <functional>
 
 class QFrame;
 class QPushButton;
 
-class Tform1 : public Form, public SceneOutput {
+class Tform1 : public Form, private SceneOutput {
 public:
-    explicit Tform1(SceneState& state = TheSceneState);
-    ~Tform1() override;
+    Tform1(SceneState& state, Sounds& sounds);
 
-    // Hidden picture holders: background, sprite sheet, transparency mask
-    // and composition buffer.
-    PictureHolder bak{512, 512};
-    PictureHolder hito{256, 256};
-    PictureHolder mask{37, 29};
-    PictureHolder mem{72, 53};
+    Compositor compositor;
     Timer Timer1;
     // Sound players: the music, the swim sound, the voice clips.
-    SoundPlayer mp1;
-    SoundPlayer wav1;
-    SoundPlayer wav2;
+    SoundPlayer& mp1;
+    SoundPlayer& wav1;
+    SoundPlayer& wav2;
     QFrame* Panel1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
@@ -37,12 +33,11 @@ public:
     QPushButton* Button4 = nullptr;
     QPushButton* Button5 = nullptr;
 
-    // The compositor.
-    void BuildMask(PictureHolder& Source, PictureHolder& Target);
-    void SharePalette();
-    void PresentScene() override;
+    // Brought up at the first activation (the title screen) and by ぼく
+    // (the help screen); the program sets them.
+    std::function<void()> ShowTitleScreen;
+    std::function<void()> ShowHelpScreen;
 
-    Scene& GetScene() { return scene_; }
     const WindowSurface& Surface() const { return surface_; }
 
     // Handlers, as the window's events and controls call them.
@@ -68,11 +63,12 @@ protected:
 
 private:
     // The scene's drawing steps and sound.
-    void DrawCell(const TActor& actor) override;
-    void RestoreBackground(const TActor& actor) override;
+    void DrawCell(const TActor& actor) override { compositor.DrawCell(actor); }
+    void PresentScene() override { compositor.PresentScene(surface_); }
+    void RestoreBackground(const TActor& actor) override { compositor.RestoreBackground(actor); }
     void PlaySwimSound() override;
-    int32_t BackgroundWidth() const override { return bak.Width(); }
-    int32_t BackgroundHeight() const override { return bak.Height(); }
+    int32_t BackgroundWidth() const override { return compositor.bak.Width(); }
+    int32_t BackgroundHeight() const override { return compositor.bak.Height(); }
 
     void PlayVoiceClip(const char* fileName);
 

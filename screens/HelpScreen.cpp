@@ -1,8 +1,6 @@
 #include "screens/HelpScreen.h"
 
-#include "app/Windows.h"
 #include "platform/Fonts.h"
-#include "scene/SceneWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,9 +27,8 @@ QStringList Addresses()
 
 } // namespace
 
-TForm3::TForm3() : Form(Frame::Fixed)
+TForm3::TForm3(Form& scene) : Form(Frame::Fixed), scene_(scene)
 {
-    Form3 = this;
     setWindowTitle(QStringLiteral(" "));
     SetColor(Qt::white);
     setFont(Gothic(12));
@@ -57,14 +54,8 @@ TForm3::TForm3() : Form(Frame::Fixed)
     Create();
 }
 
-TForm3::~TForm3()
-{
-    if (Form3 == this)
-        Form3 = nullptr;
-}
-
 void TForm3::Button5Click()
 {
     Close();
-    form1->Show();
+    scene_.Show();
 }

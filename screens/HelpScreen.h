@@ -11,8 +11,8 @@ class QPushButton;
 
 class TForm3 : public Form {
 public:
-    TForm3();
-    ~TForm3() override;
+    // `scene` is the scene window, which もどる brings back.
+    explicit TForm3(Form& scene);
 
     QPushButton* Button5 = nullptr;
     QLabel* Label1 = nullptr;
@@ -28,6 +28,9 @@ public:
     EdgePanels Panels;  // Panel4 top, Panel3 bottom, Panel2 left, Panel1 right
 
     void Button5Click();
+
+private:
+    Form& scene_;
 };
 
 // The author's addresses shown on the screen.

@@ -2,8 +2,6 @@
 
 #include "scene/Saturate.h"
 
-StoryState TheStoryState;
-
 StoryAction StoryActionFor(int32_t step)
 {
     if (step == 1)

@@ -8,8 +8,6 @@ struct StoryState {
     int32_t StoryStep = 0;  // never reset; stops at its largest value
 };
 
-extern StoryState TheStoryState;
-
 inline constexpr int StoryLines = 9;
 inline constexpr int SlowStoryIntervalMs = 2000;
 

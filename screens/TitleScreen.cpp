@@ -1,8 +1,6 @@
 #include "screens/TitleScreen.h"
 
-#include "app/Windows.h"
 #include "platform/Fonts.h"
-#include "scene/SceneWindow.h"
 #include "sound/Music.h"
 #include "sound/SoundFiles.h"
 
@@ -40,18 +38,15 @@ QLabel* MakeStoryLine(QWidget* parent, int line)
 
 } // namespace
 
-TForm2::TForm2(StoryState& story)
-    : Form(Frame::Fixed), Timer1(100, [this] { Timer1Timer(); }), story_(story)
+TForm2::TForm2(StoryState& story, Sounds& sounds, Form& scene)
+    : Form(Frame::Fixed), Timer1(100, [this] { Timer1Timer(); }), story_(story), sounds_(sounds), scene_(scene)
 {
-    Form2 = this;
     setWindowTitle(QStringLiteral(" "));
     SetColor(Qt::white);
     setFont(FaceFont(Face::MsPGothic, 12));
     setFixedSize(504, 562);
 
-    Shape1 = new QFrame(this);
-    Shape1->setGeometry(13, 12, 477, 61);
-    Shape1->setStyleSheet(QStringLiteral("background: black; border: 1px solid black;"));
+    Shape1 = MakeShape(this, QRect(13, 12, 477, 61), Qt::black);
     Label1 = MakeLabel(this, QStringLiteral("ポロネラ"), {13, 24}, FaceFont(Face::MsPGothic, 37), Qt::white);
     Label2 = MakeLabel(this, QStringLiteral("ver1.00 製作日1997/8/25"), {178, 80}, FaceFont(Face::MsPGothic, 13));
     l9 = MakeStoryLine(this, 9);
@@ -77,17 +72,11 @@ TForm2::TForm2(StoryState& story)
     Create();
 }
 
-TForm2::~TForm2()
-{
-    if (Form2 == this)
-        Form2 = nullptr;
-}
-
 void TForm2::FormShow()
 {
-    SetWidth(form1->Width());
-    SetHeight(form1->Height());
-    SwitchMusic(form1->mp1, "aug02.mid");
+    SetWidth(scene_.Width());
+    SetHeight(scene_.Height());
+    SwitchMusic(sounds_.mp1, "aug02.mid");
 }
 
 void TForm2::Timer1Timer()
@@ -95,7 +84,7 @@ void TForm2::Timer1Timer()
     const StoryAction action = AdvanceStory(story_);
     switch (action.Kind) {
     case StoryActionKind::HideSceneAndSlowDown:
-        form1->Hide();
+        scene_.Hide();
         Timer1.SetInterval(SlowStoryIntervalMs);
         break;
     case StoryActionKind::ShowLine:
@@ -108,14 +97,14 @@ void TForm2::Timer1Timer()
 
 void TForm2::Button1Click()
 {
-    SwitchMusic(form1->mp1, "aug01.mid");
-    form1->wav1.FileName = SoundFile("oyogu.wav");
-    form1->wav1.Open();
+    SwitchMusic(sounds_.mp1, "aug01.mid");
+    sounds_.wav1.FileName = SoundFilePath("oyogu.wav");
+    sounds_.wav1.Open();
     Close();
-    form1->Show();
+    scene_.Show();
 }
 
 void TForm2::Button2Click()
 {
-    form1->Close();
+    scene_.Close();
 }

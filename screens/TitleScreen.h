@@ -8,6 +8,7 @@
 #include "platform/Form.h"
 #include "platform/Timer.h"
 #include "screens/StoryStep.h"
+#include "sound/Sounds.h"
 
 #include <array>
 
@@ -17,8 +18,9 @@ class QPushButton;
 
 class TForm2 : public Form {
 public:
-    explicit TForm2(StoryState& story = TheStoryState);
-    ~TForm2() override;
+    // `scene` is the scene window: its size is taken, it is hidden behind
+    // this screen and shown by はじめる; the players are the program's.
+    TForm2(StoryState& story, Sounds& sounds, Form& scene);
 
     QPushButton* Button1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -49,4 +51,6 @@ protected:
 
 private:
     StoryState& story_;
+    Sounds& sounds_;
+    Form& scene_;
 };

@@ -24,7 +24,7 @@ void RestartMusicAfterItsEnd(SoundPlayer& mp1)
 
 void SwitchMusic(SoundPlayer& mp1, const char* bareName)
 {
-    mp1.FileName = SoundFile(bareName);
+    mp1.FileName = SoundFilePath(bareName);
     mp1.Open();
     PlayMusic(mp1);
 }

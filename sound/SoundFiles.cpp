@@ -29,7 +29,7 @@ std::filesystem::path ProgramFolder()
     return SystemPath(QCoreApplication::applicationDirPath());
 }
 
-std::filesystem::path SoundFile(const char* bareName)
+std::filesystem::path SoundFilePath(const char* bareName)
 {
     return ProgramFolder() / bareName;
 }

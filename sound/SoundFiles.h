@@ -12,7 +12,7 @@
 std::filesystem::path ProgramFolder();
 
 // The folder followed directly by the bare file name.
-std::filesystem::path SoundFile(const char* bareName);
+std::filesystem::path SoundFilePath(const char* bareName);
 
 // Tests point the program at a folder of their own; an empty path goes back
 // to the executable's folder. Returns the folder set before.

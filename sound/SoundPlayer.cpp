@@ -23,14 +23,6 @@ bool SoundPlayer::TakeNotify(bool byDefault)
     return notify;
 }
 
-void SoundPlayer::TakeWait()
-{
-    // Commands wait where waiting is their nature (open, close, stop) and a
-    // play never waits, whatever is asked: waiting for a play to end would
-    // freeze the windows for the length of the sound.
-    wait_.reset();
-}
-
 bool SoundPlayer::PlayHasEnded() const
 {
     return mode_ == Mode::Playing && engine_.GetMixer().LastEnd(channel_).Run == run_;
@@ -57,7 +49,6 @@ void SoundPlayer::Open()
     if (NoticeOwedForEndedPlay())
         PostNotice(EndNotice());
     const bool notify = TakeNotify(false);
-    TakeWait();
     if (mode_ != Mode::Closed)
         Close(notify);
 
@@ -107,7 +98,6 @@ void SoundPlayer::Play()
     if (NoticeOwedForEndedPlay())
         PostNotice(EndNotice());
     const bool notify = TakeNotify(true);
-    TakeWait();
     resultCode_ = SoundOk;
 
     if (mode_ == Mode::Playing) {
@@ -148,7 +138,6 @@ void SoundPlayer::Stop()
     if (NoticeOwedForEndedPlay())
         PostNotice(EndNotice());
     const bool notify = TakeNotify(false);
-    TakeWait();
     resultCode_ = SoundOk;
     if (mode_ == Mode::Playing) {
         engine_.GetMixer().Pause(channel_);

@@ -34,8 +34,10 @@ public:
     // Called after every notice; a player without it records no notices.
     std::function<void(SoundPlayer&)> OnNotify;
 
-    // One-shot settings for the next command.
-    void SetWait(bool wait) { wait_ = wait; }
+    // One-shot settings for the next command. Waiting changes nothing
+    // here: open, close and stop are done when they return, and a play
+    // never waits for its end, which would freeze the windows.
+    void SetWait(bool) {}
     void SetNotify(bool notify) { notify_ = notify; }
 
     // Closes what is open, then opens FileName, at its start and silent.
@@ -62,7 +64,6 @@ private:
     enum class Position { Start, Middle, End };
 
     bool TakeNotify(bool byDefault);
-    void TakeWait();
     void Close(bool notify);
     void StartPlaying(uint64_t run);
     void PostNotice(TMPNotifyValues kind);
@@ -85,7 +86,6 @@ private:
     Position position_ = Position::Start;
     uint64_t run_ = 0;
     bool noticePending_ = false;
-    std::optional<bool> wait_;
     std::optional<bool> notify_;
     TMPNotifyValues notifyResult_ = nrSuccessful;
     int resultCode_ = 0;

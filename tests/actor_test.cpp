@@ -29,7 +29,7 @@ TActor At(int32_t x, int32_t y, int32_t targetX, int32_t targetY)
 void Move(TActor& a, int times = 1)
 {
     for (int i = 0; i < times; ++i)
-        MoveActor(a, 512, 512);
+        StepTowardTarget(a, 512, 512);
 }
 
 // What a draw shows: clamp, note the column, step.
@@ -194,10 +194,10 @@ TEST(Actor, clampsKeepTheCellInTheSea)
 TEST(Actor, clampsReadTheBackgroundSizeGivenAtEachCall)
 {
     TActor a = At(200, 400, 1000, 1000);
-    MoveActor(a, 300, 450);
+    StepTowardTarget(a, 300, 450);
     EXPECT_EQ(a.X, 205);
     EXPECT_EQ(a.Y, 386);  // 405, clamped to 450 - 64
-    MoveActor(a, 260, 450);
+    StepTowardTarget(a, 260, 450);
     EXPECT_EQ(a.X, 196);
 }
 
@@ -208,7 +208,7 @@ TEST(Actor, anInactiveSlotIsNeverMovedNorStepped)
     a.TargetY = 300;
     a.Frame = 1;
     const TActor before = a;
-    MoveActor(a, 512, 512);
+    StepTowardTarget(a, 512, 512);
     EXPECT_EQ(a, before);
 }
 

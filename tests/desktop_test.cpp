@@ -5,7 +5,8 @@
 // Qt, and input is driven through the X server.
 
 #include "DesktopTools.h"
-#include "app/Windows.h"
+#include "TestGuards.h"
+#include "ProgramParts.h"
 #include "platform/HandlerGuard.h"
 #include "scene/SceneWindow.h"
 #include "screens/HelpScreen.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-class DesktopTest : public testing::Test {
+class DesktopTest : public testing::Test, protected ProgramParts {
 protected:
-    DesktopTest() : previous(CurrentErrorReporter())
+    DesktopTest()
     {
         SetErrorReporter([this](const QString&, const QString& text) { boxes.push_back(text.toStdString()); });
         // The tests tick the timers themselves.
@@ -35,7 +36,6 @@ protected:
     ~DesktopTest() override
     {
         QCoreApplication::processEvents();
-        SetErrorReporter(previous);
     }
 
     // The program's start: the scene window, then the title screen over it.
@@ -96,24 +96,10 @@ protected:
         EXPECT_TRUE(Settled(screen).viewable);
     }
 
-    ErrorReporter previous;
     std::vector<std::string> boxes;
-    SceneState sceneState;
-    StoryState story;
-    Tform1 scene{sceneState};
-    TForm2 title{story};
-    TForm3 help;
+    UseErrorReporter restoreReporter;
 };
 
-// The real error box, for one test.
-class RealErrorBox {
-public:
-    RealErrorBox() : previous_(CurrentErrorReporter()) { SetErrorReporter(nullptr); }
-    ~RealErrorBox() { SetErrorReporter(previous_); }
-
-private:
-    ErrorReporter previous_;
-};
 
 } // namespace
 
@@ -232,7 +218,7 @@ TEST_F(DesktopTest, afterTheErrorBoxTheWindowActiveBeforeIsActiveAgainAndTabReac
     ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveAndFocused(title); }, 3000));
     title.Button1->setFocus();
 
-    RealErrorBox realBox;
+    const UseTheRealErrorBox realBox;
     Guard([] { throw std::runtime_error("MCI ﾃﾞﾊﾞｲｽがありません"); });
     // The box runs its own event loop: OK is clicked from inside it.
     bool clicked = false;

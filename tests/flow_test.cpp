@@ -2,7 +2,9 @@
 // and buttons, the help screen, the end of the program, and the start
 // button's failures, which leave the title screen up for another try.
 
-#include "app/Windows.h"
+#include "TestGuards.h"
+#include "ProgramParts.h"
+#include "sound/SoundEngine.h"
 #include "platform/HandlerGuard.h"
 #include "scene/SceneWindow.h"
 #include "screens/HelpScreen.h"
@@ -10,6 +12,7 @@
 #include "sound/SoundFiles.h"
 
 #include <QApplication>
+#include <optional>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -44,21 +47,16 @@ private:
     std::map<QObject*, std::string> names_;
 };
 
-class FlowTest : public testing::Test {
+class FlowTest : public testing::Test, protected ProgramParts {
 protected:
-    FlowTest() : previous(CurrentErrorReporter())
+    FlowTest()
     {
         SetErrorReporter([this](const QString&, const QString& text) { boxes.push_back(text.toStdString()); });
         // The tests tick the timers themselves.
         scene.Timer1.SetEnabled(false);
         title.Timer1.SetEnabled(false);
     }
-    ~FlowTest() override
-    {
-        QCoreApplication::processEvents();
-        SetErrorReporter(previous);
-        SetProgramFolder(QStringLiteral(SOUND_DIR));
-    }
+    ~FlowTest() override { QCoreApplication::processEvents(); }
 
     // The program's start: the event loop shows the scene window, whose
     // first activation brings up the title screen.
@@ -92,27 +90,20 @@ protected:
         for (const char* name : {"aug02.mid", "aug01.mid", "oyogu.wav", "warai0.wav", "warai1.wav", "warai2.wav"})
             if (std::string(name) != missing)
                 QFile::copy(QStringLiteral(SOUND_DIR "/") + name, folder.filePath(name));
-        SetProgramFolder(folder.path());
+        folderInUse.emplace(folder.path());
     }
     void Restore(const char* name) { QFile::copy(QStringLiteral(SOUND_DIR "/") + name, folder.filePath(name)); }
 
-    ErrorReporter previous;
     std::vector<std::string> boxes;
+    UseErrorReporter restoreReporter;
     QTemporaryDir folder;
-    SceneState sceneState;
-    StoryState story;
-    Tform1 scene{sceneState};
-    TForm2 title{story};
-    TForm3 help;
+    std::optional<UseProgramFolder> folderInUse;
 };
 
 } // namespace
 
 TEST_F(FlowTest, theWindowsAreCreatedInOrderHiddenWithTheSceneWindowAsMain)
 {
-    EXPECT_EQ(form1, &scene);
-    EXPECT_EQ(Form2, &title);
-    EXPECT_EQ(Form3, &help);
     EXPECT_TRUE(scene.IsMainWindow());
     EXPECT_FALSE(scene.isVisible());
     EXPECT_FALSE(title.isVisible());
@@ -130,7 +121,7 @@ TEST_F(FlowTest, theFirstActivationBringsUpTheTitleScreenOnceWithTheScenesSizeAn
     EXPECT_FALSE(sceneState.FirstActivation);
     EXPECT_EQ(title.Width(), scene.Width());
     EXPECT_EQ(title.Height(), scene.Height());
-    EXPECT_EQ(scene.mp1.FileName, SoundFile("aug02.mid"));
+    EXPECT_EQ(scene.mp1.FileName, SoundFilePath("aug02.mid"));
     EXPECT_EQ(scene.mp1.GetMode(), SoundPlayer::Mode::Playing);
 
     title.Hide();
@@ -168,9 +159,9 @@ TEST_F(FlowTest, startSwitchesTheMusicOpensTheSwimSoundAndShowsTheSceneForGood)
     log.Watch(&title, "title");
     title.Button1->click();
     EXPECT_EQ(log.entries, (std::vector<std::string>{"hide title", "show scene"}));
-    EXPECT_EQ(scene.mp1.FileName, SoundFile("aug01.mid"));
+    EXPECT_EQ(scene.mp1.FileName, SoundFilePath("aug01.mid"));
     EXPECT_EQ(scene.mp1.GetMode(), SoundPlayer::Mode::Playing);
-    EXPECT_EQ(scene.wav1.FileName, SoundFile("oyogu.wav"));
+    EXPECT_EQ(scene.wav1.FileName, SoundFilePath("oyogu.wav"));
     EXPECT_EQ(scene.wav1.GetMode(), SoundPlayer::Mode::Stopped);
 
     // The story goes on unseen; the title screen never comes back.
@@ -277,7 +268,7 @@ TEST_F(FlowTest, aMissingSwimSoundLeavesTheTitleScreenUpWithTheSceneMusicAndCanB
     EXPECT_EQ(boxes[0], ("ファイルが見つかりません (" + folder.filePath("oyogu.wav") + ")").toStdString());
     EXPECT_TRUE(title.isVisible());
     EXPECT_FALSE(scene.isVisible());
-    EXPECT_EQ(scene.mp1.FileName, SoundFile("aug01.mid"));
+    EXPECT_EQ(scene.mp1.FileName, SoundFilePath("aug01.mid"));
     EXPECT_EQ(scene.mp1.GetMode(), SoundPlayer::Mode::Playing);
 
     title.Button1->click();  // re-opens the scene music and fails again
@@ -376,21 +367,19 @@ TEST_F(FlowTest, theTitleScreenComesUpOnceWhereTheWindowSystemWithholdsActivatio
 
 TEST(Flow, bothTimersRunFromTheirWindowsCreationWhileTheWindowsAreHidden)
 {
-    SceneState sceneState;
-    StoryState story;
-    Tform1 scene{sceneState};
-    TForm2 title{story};
-    EXPECT_TRUE(scene.Timer1.Enabled());
-    EXPECT_TRUE(title.Timer1.Enabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return story.StoryStep >= 1 && sceneState.Actors[0].Y <= 448; }, 3000));
-    EXPECT_FALSE(scene.isVisible());
-    EXPECT_FALSE(title.isVisible());
+    Program program(SoundEngine::Current());
+    EXPECT_TRUE(program.scene.Timer1.Enabled());
+    EXPECT_TRUE(program.title.Timer1.Enabled());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return program.storyState.StoryStep >= 1 && program.sceneState.Actors[0].Y <= 448; }, 3000));
+    EXPECT_FALSE(program.scene.isVisible());
+    EXPECT_FALSE(program.title.isVisible());
 }
 
 TEST(Flow, theWindowsAndTheSoundCarryTheProgramsNameAndIcon)
 {
-    SceneState sceneState;
-    Tform1 scene{sceneState};
+    Program program(SoundEngine::Current());
+    Tform1& scene = program.scene;
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("com.example.poronera"));
     EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
     EXPECT_FALSE(scene.windowIcon().isNull());

@@ -3,7 +3,9 @@
 // of a long dive, and "帰る". Run in the sanitized build it also proves the
 // run leaks nothing of ours.
 
+#include "TestGuards.h"
 #include "app/Program.h"
+#include "sound/SoundEngine.h"
 #include "platform/HandlerGuard.h"
 
 #include <QLabel>
@@ -24,15 +26,13 @@ void Ticks(Timer& timer, int n)
 
 TEST(FullRun, aWholeRunFromTitleToGoingHome)
 {
-    std::vector<QString> boxes;
-    const ErrorReporter previous = CurrentErrorReporter();
-    SetErrorReporter([&](const QString&, const QString& text) { boxes.push_back(text); });
+    const CollectErrorBoxes errors;
     int exitCode = -1;
     {
-        Program program;
+        Program program(SoundEngine::Current());
         program.scene.Timer1.SetEnabled(false);
         program.title.Timer1.SetEnabled(false);
-        SceneState& scene = TheSceneState;
+        SceneState& scene = program.sceneState;
         program.Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return program.title.isVisible(); }, 3000));
 
@@ -72,6 +72,5 @@ TEST(FullRun, aWholeRunFromTitleToGoingHome)
         exitCode = QCoreApplication::exec();
     }
     EXPECT_EQ(exitCode, 0);
-    EXPECT_TRUE(boxes.empty());
-    SetErrorReporter(previous);
+    EXPECT_TRUE(errors.boxes.empty());
 }

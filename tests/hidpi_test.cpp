@@ -3,6 +3,7 @@
 // the controls grow with it.
 
 #include "scene/SceneWindow.h"
+#include "sound/SoundEngine.h"
 #include "sound/SoundFiles.h"
 
 #include <QPushButton>
@@ -12,9 +13,10 @@ TEST(HighDensity, everyScenePixelIsAWholeBlockOfOneColourAndTheButtonsScale)
 {
     const int scale = QStringLiteral(SCALE_FACTOR).toInt();
     SceneState state;
-    Tform1 window{state};
+    Sounds sounds{SoundEngine::Current()};
+    Tform1 window{state, sounds};
     window.Timer1.SetEnabled(false);
-    window.wav1.FileName = SoundFile("oyogu.wav");
+    window.wav1.FileName = SoundFilePath("oyogu.wav");
     window.wav1.Open();
     window.Show();
     ASSERT_EQ(window.devicePixelRatio(), scale);

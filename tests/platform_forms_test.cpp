@@ -1,6 +1,7 @@
 // The layer's windows: the error box and its "." rule, handlers guarded so
 // the program goes on, showing, hiding and closing by the windows' rules.
 
+#include "TestGuards.h"
 #include "platform/Form.h"
 #include "platform/HandlerGuard.h"
 #include "platform/Timer.h"
@@ -46,17 +47,16 @@ struct Reported {
 
 class ReporterFixture : public testing::Test {
 protected:
-    ReporterFixture() : previous(CurrentErrorReporter())
+    ReporterFixture()
     {
         SetErrorReporter([this](const QString& caption, const QString& text) { reports.push_back({caption, text}); });
     }
     ~ReporterFixture() override
     {
         QCoreApplication::processEvents();  // reports still on their way
-        SetErrorReporter(previous);
     }
-    ErrorReporter previous;
     std::vector<Reported> reports;
+    UseErrorReporter restore;  // puts back the reporter before this one, first
 };
 
 } // namespace
@@ -111,8 +111,7 @@ TEST_F(ReporterFixture, anErrorWithoutAMessageIsReportedEmpty)
 // timer goes on ticking behind it.
 TEST(ErrorBox, theBoxShowsTheErrorWhileTheFailingTimerGoesOnTicking)
 {
-    const ErrorReporter previous = CurrentErrorReporter();
-    SetErrorReporter(nullptr);  // the real box
+    const UseTheRealErrorBox realBox;
     int ticks = 0;
     Timer failing(10, [&] {
         ++ticks;
@@ -151,7 +150,6 @@ TEST(ErrorBox, theBoxShowsTheErrorWhileTheFailingTimerGoesOnTicking)
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_GE(ticks, ticksWhenSeen + 3);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    SetErrorReporter(previous);
 }
 
 TEST_F(ReporterFixture, aTimerWhoseTickFailsKeepsTicking)
@@ -168,10 +166,16 @@ TEST_F(ReporterFixture, aTimerWhoseTickFailsKeepsTicking)
 TEST(Timer, changingTheIntervalRestartsIt)
 {
     int ticks = 0;
-    Timer timer(100, [&] { ++ticks; });
-    EXPECT_EQ(timer.Interval(), 100);
+    Timer timer(300, [&] { ++ticks; });
+    EXPECT_EQ(timer.Interval(), 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timer.RemainingMs() < 200; }, 1000));
+    // Even the same interval starts the count afresh.
+    timer.SetInterval(300);
+    EXPECT_GT(timer.RemainingMs(), 250);
     timer.SetInterval(2000);
     EXPECT_EQ(timer.Interval(), 2000);
+    EXPECT_GT(timer.RemainingMs(), 1900);
+    EXPECT_EQ(ticks, 0);
     timer.Tick();
     EXPECT_EQ(ticks, 1);
 }
@@ -262,8 +266,9 @@ TEST(Form, theMainWindowsFirstShowingActivatesItOnce)
     TestForm main;
     main.Show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.activations >= 1; }, 3000));
-    QTest::qWait(Form::FirstActivationGraceMs + 100);
-    EXPECT_EQ(main.activations, 1);
+    // No second activation, neither from the window system nor from the
+    // grace period running out.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return main.activations > 1; }, Form::FirstActivationGraceMs + 100));
 }
 
 TEST_F(ReporterFixture, aFailingShowHandlerStillShowsTheWindow)

@@ -3,10 +3,12 @@
 // holder's first picture and the mirror drawing that repaints only changes.
 
 #include "platform/Canvas.h"
+#include "platform/WindowSurface.h"
 #include "platform/Picture.h"
 #include "platform/PictureHolder.h"
 
 #include <QRandomGenerator>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -121,7 +123,7 @@ TEST(Canvas, rasterOperationsFollowTheirBitwiseRulesFromEverySourceFormat)
             const TRect dest{3, 4, 35, 28};
             const TRect src{5, 1, 37, 25};
             canvas.CopyRect(dest, sourceCanvas, src);
-            ExpectSamePixels(target.Pixels(), ReferenceCopy(before, source.Display(), dest, src, mode),
+            ExpectSamePixels(target.Pixels(), ReferenceCopy(before, source.RgbPixels(), dest, src, mode),
                              Name(mode) + (indexedSource ? " from 8-bit" : " from 32-bit"));
         }
     }
@@ -156,7 +158,7 @@ TEST(Canvas, copiesAreCutAtEveryEdgeOfBothPictures)
             Canvas canvas(target);
             canvas.CopyMode = mode;
             canvas.CopyRect(row.dest, sourceCanvas, row.src);
-            ExpectSamePixels(target.Pixels(), ReferenceCopy(before, source.Display(), row.dest, row.src, mode),
+            ExpectSamePixels(target.Pixels(), ReferenceCopy(before, source.RgbPixels(), row.dest, row.src, mode),
                              Name(mode) + " " + row.name);
         }
     }
@@ -172,7 +174,7 @@ TEST(Canvas, drawCopiesTheWholePictureThroughTheCopyMode)
         canvas.CopyMode = mode;
         canvas.Draw(35, -5, source);
         ExpectSamePixels(target.Pixels(),
-                         ReferenceCopy(before, source.Display(), {35, -5, 65, 25}, {0, 0, 30, 30}, mode),
+                         ReferenceCopy(before, source.RgbPixels(), {35, -5, 65, 25}, {0, 0, 30, 30}, mode),
                          Name(mode));
     }
 }
@@ -232,7 +234,7 @@ TEST(Picture, aNewTableReExpressesAnIndexedPictureByColour)
     for (int x = 0; x < 6; ++x)
         EXPECT_EQ(picture.Pixels().pixelIndex(x, 0), expected[x]) << "pixel " << x;
     EXPECT_EQ(picture.Palette(), newTable);
-    EXPECT_EQ(picture.Display().pixel(2, 0), 0xFF000000u | qRgb(255, 231, 205));
+    EXPECT_EQ(picture.RgbPixels().pixel(2, 0), 0xFF000000u | qRgb(255, 231, 205));
 
     // The same table again changes nothing.
     const QImage before = picture.Pixels().copy();
@@ -279,10 +281,10 @@ TEST(PictureHolder, firstUseOfAnEmptyHoldersSurfaceMakesAWhitePictureOfItsCurren
     EXPECT_EQ(holder.GetPicture().Width(), 256);
 }
 
-// A picture drawn again and again onto a mirror (the buffer onto the
-// window) is copied only where it changed, with the same result as a full
-// copy, whatever else happened in between.
-TEST(Canvas, drawingAChangedPictureAgainGivesTheSameAsAFullCopy)
+// A picture presented again and again on a window's surface (the buffer on
+// the scene window) is copied only where it was written, with the same
+// result as a full copy.
+TEST(WindowSurface, presentingAChangedPictureAgainGivesTheSameAsAFullCopy)
 {
     Picture background = Picture::FromImage(RandomImage(96, 80, 10));
     Picture sprite = Picture::FromImage(RandomImage(16, 16, 11));
@@ -290,8 +292,9 @@ TEST(Canvas, drawingAChangedPictureAgainGivesTheSameAsAFullCopy)
     Canvas backgroundCanvas(background);
     Picture buffer = Picture::FromImage(RandomImage(96, 80, 12));
     Canvas bufferCanvas(buffer);
-    Picture window = Picture::Filled(110, 90, clWhite);
-    Canvas windowCanvas(window);
+    QWidget window;
+    WindowSurface surface(window, 110, 90);
+    surface.Follow(bufferCanvas);
 
     QRandomGenerator random(13);
     for (int step = 0; step < 60; ++step) {
@@ -299,15 +302,13 @@ TEST(Canvas, drawingAChangedPictureAgainGivesTheSameAsAFullCopy)
         const int y = random.bounded(-20, 90);
         bufferCanvas.CopyMode = allModes[random.bounded(4)];
         bufferCanvas.CopyRect({x, y, x + 16, y + 16}, spriteCanvas, {0, 0, 16, 16});
-        if (step % 7 == 3)  // something else draws on the window
-            windowCanvas.CopyRect({0, 0, 30, 30}, spriteCanvas, {0, 0, 30, 30});
         if (step % 11 == 5) {  // many changes at once
             for (int i = 0; i < 12; ++i)
                 bufferCanvas.CopyRect({i * 8, i * 6, i * 8 + 8, i * 6 + 8}, spriteCanvas, {0, 0, 8, 8});
         }
-        windowCanvas.CopyMode = SRCCOPY;
-        windowCanvas.Draw(0, 0, buffer);
-        ExpectSamePixels(window.Pixels().copy(0, 0, 96, 80), buffer.Pixels(), "step " + std::to_string(step));
+        surface.Present(buffer);
+        ExpectSamePixels(surface.GetPicture().Pixels().copy(0, 0, 96, 80), buffer.Pixels(),
+                         "step " + std::to_string(step));
         bufferCanvas.CopyMode = SRCCOPY;
         bufferCanvas.CopyRect({x, y, x + 40, y + 40}, backgroundCanvas, {x, y, x + 40, y + 40});
     }

@@ -6,6 +6,7 @@
 // voice button, and that the sound comes back after the server restarts.
 
 #include "SoundTestKit.h"
+#include "TestGuards.h"
 #include "app/Program.h"
 #include "platform/HandlerGuard.h"
 #include "sound/MidiFile.h"
@@ -177,27 +178,19 @@ QString Pactl(const QStringList& arguments)
 
 class PulseTest : public testing::Test {
 protected:
-    PulseTest() : previous(CurrentErrorReporter())
-    {
-        SetErrorReporter([this](const QString&, const QString& text) { boxes.push_back(text); });
-    }
-    ~PulseTest() override
-    {
-        QCoreApplication::processEvents();
-        SetErrorReporter(previous);
-    }
+    ~PulseTest() override { QCoreApplication::processEvents(); }
 
     void StartProgram()
     {
-        program.emplace();
+        program.emplace(SoundEngine::Current());
         program->scene.Timer1.SetEnabled(false);
         program->title.Timer1.SetEnabled(false);
         program->Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return program->title.isVisible(); }, 3000));
     }
 
-    ErrorReporter previous;
-    std::vector<QString> boxes;
+    CollectErrorBoxes errors;
+    std::vector<QString>& boxes = errors.boxes;
     std::optional<Program> program;
 };
 

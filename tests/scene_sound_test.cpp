@@ -3,8 +3,10 @@
 // the swim sound was never opened.
 
 #include "SoundTestKit.h"
+#include "TestGuards.h"
 #include "platform/HandlerGuard.h"
 #include "scene/SceneWindow.h"
+#include "sound/SoundEngine.h"
 #include "sound/SoundFiles.h"
 
 #include <QPushButton>
@@ -25,23 +27,16 @@ QByteArray SilentWave(int frames)
 
 class SceneSoundTest : public testing::Test {
 protected:
-    SceneSoundTest() : previous(CurrentErrorReporter())
+    SceneSoundTest()
     {
         WriteFile(dir.filePath("oyogu.wav"), RampWave(44100 * 4));
         WriteFile(dir.filePath("warai0.wav"), RampWave(44100 * 4));
         WriteFile(dir.filePath("warai1.wav"), SilentWave(44100));
-        SetProgramFolder(dir.path());
-        SetErrorReporter([this](const QString&, const QString& text) { boxes.push_back(text); });
     }
-    ~SceneSoundTest() override
-    {
-        QCoreApplication::processEvents();
-        SetErrorReporter(previous);
-        SetProgramFolder(QStringLiteral(SOUND_DIR));
-    }
+    ~SceneSoundTest() override { QCoreApplication::processEvents(); }
     void OpenSwimSound()
     {
-        window.wav1.FileName = SoundFile("oyogu.wav");
+        window.wav1.FileName = SoundFilePath("oyogu.wav");
         window.wav1.Open();
     }
     bool BoxComes() { return QTest::qWaitFor([&] { return !boxes.empty(); }, 2000); }
@@ -51,10 +46,12 @@ protected:
     }
 
     QTemporaryDir dir;
-    ErrorReporter previous;
-    std::vector<QString> boxes;
+    UseProgramFolder folder{dir.path()};
+    CollectErrorBoxes errors;
+    std::vector<QString>& boxes = errors.boxes;
     SceneState state;
-    Tform1 window{state};
+    Sounds sounds{SoundEngine::Current()};
+    Tform1 window{state, sounds};
     OutputTap tap;
 };
 

@@ -1,9 +1,9 @@
 // The scene window: what its creation builds, the compositor's pixel rules
 // on the stored pictures, and pointer input reaching the scene (or not).
 
-#include "app/Windows.h"
 #include "assets/Pictures.h"
 #include "scene/SceneWindow.h"
+#include "sound/SoundEngine.h"
 #include "sound/SoundFiles.h"
 
 #include <QFontInfo>
@@ -24,14 +24,14 @@ protected:
     {
         window.Timer1.SetEnabled(false);  // the tests tick it themselves
         // The swim sound is ready, as after the title screen.
-        window.wav1.FileName = SoundFile("oyogu.wav");
+        window.wav1.FileName = SoundFilePath("oyogu.wav");
         window.wav1.Open();
     }
 
-    QRgb Buffer(int x, int y) const { return window.mem.GetPicture().Pixels().pixel(x, y); }
-    QRgb Background(int x, int y) const { return window.bak.GetPicture().Display().pixel(x, y); }
-    QRgb Sheet(int x, int y) const { return window.hito.GetPicture().Display().pixel(x, y); }
-    QImage BufferCopy() const { return window.mem.GetPicture().Pixels().copy(); }
+    QRgb Buffer(int x, int y) const { return window.compositor.mem.GetPicture().Pixels().pixel(x, y); }
+    QRgb Background(int x, int y) const { return window.compositor.bak.GetPicture().RgbPixels().pixel(x, y); }
+    QRgb Sheet(int x, int y) const { return window.compositor.hito.GetPicture().RgbPixels().pixel(x, y); }
+    QImage BufferCopy() const { return window.compositor.mem.GetPicture().Pixels().copy(); }
 
     void Place(int32_t x, int32_t y, int32_t frame, int32_t row)
     {
@@ -41,24 +41,24 @@ protected:
         swimmer.Frame = frame;
         swimmer.Row = row;
     }
-    void DrawCell() { static_cast<SceneOutput&>(window).DrawCell(state.Actors[0]); }
-    void Restore() { static_cast<SceneOutput&>(window).RestoreBackground(state.Actors[0]); }
+    void DrawCell() { window.compositor.DrawCell(state.Actors[0]); }
+    void Restore() { window.compositor.RestoreBackground(state.Actors[0]); }
     QPoint Centre(const QWidget* w) const { return w->geometry().center(); }
 
     SceneState state;
-    Tform1 window{state};
+    Sounds sounds{SoundEngine::Current()};
+    Tform1 window{state, sounds};
 };
 
 } // namespace
 
 TEST_F(SceneWindowTest, creationSizesTheHoldersAndTheWindowAndPlacesTheSwimmer)
 {
-    EXPECT_EQ(form1, &window);
     EXPECT_TRUE(window.IsMainWindow());
-    EXPECT_EQ(window.mask.GetPicture().Width(), 256);
-    EXPECT_EQ(window.mask.GetPicture().Height(), 256);
-    EXPECT_EQ(window.mem.GetPicture().Width(), 576);
-    EXPECT_EQ(window.mem.GetPicture().Height(), 512);
+    EXPECT_EQ(window.compositor.mask.GetPicture().Width(), 256);
+    EXPECT_EQ(window.compositor.mask.GetPicture().Height(), 256);
+    EXPECT_EQ(window.compositor.mem.GetPicture().Width(), 576);
+    EXPECT_EQ(window.compositor.mem.GetPicture().Height(), 512);
     EXPECT_EQ(window.Width(), 512);
     EXPECT_EQ(window.height(), 562);
     EXPECT_TRUE(state.FirstActivation);
@@ -84,7 +84,7 @@ TEST_F(SceneWindowTest, theSharedTableChangesOnlyTheTwentyTwoSkinPixelsOfTheBack
     int changed = 0, whites = 0;
     for (int y = 0; y < 512; ++y) {
         for (int x = 0; x < 512; ++x) {
-            const QRgb before = stored.Display().pixel(x, y);
+            const QRgb before = stored.RgbPixels().pixel(x, y);
             const QRgb after = Background(x, y);
             if (stored.Pixels().pixelIndex(x, y) == 2) {
                 EXPECT_EQ(after, qRgb(255, 231, 205)) << x << "," << y;
@@ -93,23 +93,23 @@ TEST_F(SceneWindowTest, theSharedTableChangesOnlyTheTwentyTwoSkinPixelsOfTheBack
                 EXPECT_EQ(after, before) << x << "," << y;
             }
             if (before == White) {
-                EXPECT_EQ(window.bak.GetPicture().Pixels().pixelIndex(x, y), 255);
+                EXPECT_EQ(window.compositor.bak.GetPicture().Pixels().pixelIndex(x, y), 255);
                 ++whites;
             }
         }
     }
     EXPECT_EQ(changed, 22);
     EXPECT_GT(whites, 0);
-    EXPECT_EQ(window.bak.GetPicture().Palette(), window.hito.GetPicture().Palette());
+    EXPECT_EQ(window.compositor.bak.GetPicture().Palette(), window.compositor.hito.GetPicture().Palette());
 
-    const QImage shared = window.bak.GetPicture().Pixels().copy();
-    window.SharePalette();
-    EXPECT_EQ(window.bak.GetPicture().Pixels(), shared);
+    const QImage shared = window.compositor.bak.GetPicture().Pixels().copy();
+    window.compositor.SharePalette();
+    EXPECT_EQ(window.compositor.bak.GetPicture().Pixels(), shared);
 }
 
 TEST_F(SceneWindowTest, theMaskIsWhiteExactlyUnderEveryNonWhiteSheetPixel)
 {
-    const QImage& mask = window.mask.GetPicture().Pixels();
+    const QImage& mask = window.compositor.mask.GetPicture().Pixels();
     int wrong = 0, opaque = 0;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
@@ -126,9 +126,9 @@ TEST_F(SceneWindowTest, theMaskIsWhiteExactlyUnderEveryNonWhiteSheetPixel)
 // nothing outside the cell touched; the same with the 8-bit rule.
 TEST_F(SceneWindowTest, aComposedCellIsSheetColourUnderTheFigureAndBackgroundElsewhere)
 {
-    const QImage& sheetIndices = window.hito.GetPicture().Pixels();
-    const QImage& backgroundIndices = window.bak.GetPicture().Pixels();
-    const ColorTable table = window.hito.GetPicture().Palette();
+    const QImage& sheetIndices = window.compositor.hito.GetPicture().Pixels();
+    const QImage& backgroundIndices = window.compositor.bak.GetPicture().Pixels();
+    const ColorTable table = window.compositor.hito.GetPicture().Palette();
     const QPoint places[] = {{0, 370}, {448, 448}, {200, 400}, {-30, 380}, {540, 470}, {100, 500}};
     for (int row = 0; row < 4; ++row) {
         for (int frame = 0; frame < 4; ++frame) {

@@ -2,7 +2,9 @@
 // uses: every label shows all of its text inside its box, and the boxed
 // labels break their lines only where the text means them to.
 
+#include "app/Program.h"
 #include "screens/HelpScreen.h"
+#include "sound/SoundEngine.h"
 #include "screens/TitleScreen.h"
 
 #include <QFontInfo>
@@ -50,7 +52,8 @@ void ExpectInsideItsBox(QLabel* label, const QStringList& lines)
 
 TEST(ScreenText, everyBoxedLabelBreaksOnlyBetweenItsPiecesAndShowsAllOfItInsideItsBox)
 {
-    TForm3 help;
+    Program program(SoundEngine::Current());
+    TForm3& help = program.help;
     const QString mail = QString::fromUtf8(AuthorMail);
     const QString homePage = QString::fromUtf8(AuthorHomePage);
     const struct {
@@ -74,8 +77,9 @@ TEST(ScreenText, everyBoxedLabelBreaksOnlyBetweenItsPiecesAndShowsAllOfItInsideI
 
 TEST(ScreenText, everyLabelSizedToItsTextHoldsAllOfItOnOneLine)
 {
-    TForm2 title;
-    TForm3 help;
+    Program program(SoundEngine::Current());
+    TForm2& title = program.title;
+    TForm3& help = program.help;
     std::vector<QLabel*> labels{title.Label1, title.Label2, help.Label1, help.Label2, help.Label3, help.Label6};
     for (QLabel* line : title.StoryLineLabels())
         labels.push_back(line);

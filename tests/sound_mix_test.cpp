@@ -6,6 +6,7 @@
 // music's loop.
 
 #include "SoundTestKit.h"
+#include "TestGuards.h"
 #include "platform/HandlerGuard.h"
 #include "scene/SceneWindow.h"
 #include "sound/Music.h"
@@ -26,18 +27,14 @@ constexpr int Buffer = 1024;
 
 class SoundMixTest : public testing::Test {
 protected:
-    SoundMixTest() : previousFolder(SetProgramFolder(dir.path()))
+    SoundMixTest()
     {
         WriteFile(Path("oyogu.wav"), RampWave(4410));    // 0.1 s
         WriteFile(Path("warai0.wav"), RampWave(2205));   // 0.05 s
         WriteFile(Path("title.mid"), ShortTune(6, 150000));   // 0.9 s
         WriteFile(Path("scene.mid"), ShortTune(5, 200000));   // 1 s
     }
-    ~SoundMixTest() override
-    {
-        QCoreApplication::processEvents();
-        SetProgramFolder(previousFolder);
-    }
+    ~SoundMixTest() override { QCoreApplication::processEvents(); }
 
     std::filesystem::path Path(const char* name) const { return SystemPath(dir.filePath(QString::fromUtf8(name))); }
 
@@ -75,7 +72,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::filesystem::path previousFolder;
+    UseProgramFolder folder{dir.path()};
     long pumped = 0;
 };
 
@@ -99,9 +96,10 @@ double Difference(const std::vector<int16_t>& heard, const std::vector<int16_t>&
 TEST_F(SoundMixTest, theSwimSoundPlaysAgainAfterAVoiceButtonCycle)
 {
     SceneState state;
-    Tform1 window{state};
+    Sounds sounds{SoundEngine::Current()};
+    Tform1 window{state, sounds};
     window.Timer1.SetEnabled(false);
-    window.wav1.FileName = SoundFile("oyogu.wav");
+    window.wav1.FileName = SoundFilePath("oyogu.wav");
     window.wav1.Open();
     WaitUntilMade(window.wav1);
 

@@ -3,6 +3,7 @@
 // loop and switch, and that sound really comes out.
 
 #include "SoundTestKit.h"
+#include "TestGuards.h"
 #include "platform/HandlerGuard.h"
 #include "sound/Music.h"
 #include "sound/SoundEngine.h"
@@ -338,7 +339,7 @@ TEST_F(SoundPlayerTest, switchingTheMusicLeavesExactlyOneTuneLooping)
         notices.push_back(p.NotifyResult());
         RestartMusicAfterItsEnd(p);
     };
-    SetProgramFolder(dir.path());
+    const UseProgramFolder folder(dir.path());
     OpenFile(player, "other.mid");
     PlayMusic(player);
     SwitchMusic(player, "tune.mid");
@@ -348,7 +349,6 @@ TEST_F(SoundPlayerTest, switchingTheMusicLeavesExactlyOneTuneLooping)
     EXPECT_EQ(player.FileName, Path("tune.mid"));
     ASSERT_TRUE(NoticesCome(3));
     EXPECT_EQ(std::count(notices.begin(), notices.end(), nrAborted), 1);
-    SetProgramFolder(QStringLiteral(SOUND_DIR));
 }
 
 // The old tune has ended on the audio side, its notice not yet handled,
@@ -359,7 +359,7 @@ TEST_F(SoundPlayerTest, aSuccessfulEndWaitingAtTheSwitchDoesNotDoubleTheMusic)
         notices.push_back(p.NotifyResult());
         RestartMusicAfterItsEnd(p);
     };
-    SetProgramFolder(dir.path());
+    const UseProgramFolder folder(dir.path());
     OpenFile(player, "tune.mid");
     PlayMusic(player);
     ASSERT_TRUE(tap.WaitFor([&](const auto&) { return player.PlayHasEnded(); }, 3s));
@@ -371,14 +371,12 @@ TEST_F(SoundPlayerTest, aSuccessfulEndWaitingAtTheSwitchDoesNotDoubleTheMusic)
     EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrSuccessful, nrSuperseded}));
     EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Playing);
     EXPECT_EQ(player.FileName, Path("other.mid"));
-    SetProgramFolder(QStringLiteral(SOUND_DIR));
 }
 
 TEST_F(SoundPlayerTest, aSuccessfulNoticeAfterAFailedReOpenRaisesNoDevice)
 {
-    const ErrorReporter previous = CurrentErrorReporter();
-    std::vector<QString> boxes;
-    SetErrorReporter([&](const QString&, const QString& text) { boxes.push_back(text); });
+    const CollectErrorBoxes errors;
+    const std::vector<QString>& boxes = errors.boxes;
     player.OnNotify = [this](SoundPlayer& p) {
         notices.push_back(p.NotifyResult());
         RestartMusicAfterItsEnd(p);
@@ -392,12 +390,11 @@ TEST_F(SoundPlayerTest, aSuccessfulNoticeAfterAFailedReOpenRaisesNoDevice)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 2000));
     EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrSuccessful}));
     EXPECT_EQ(boxes, (std::vector<QString>{QStringLiteral("MCI ﾃﾞﾊﾞｲｽがありません.")}));
-    SetErrorReporter(previous);
 }
 
 TEST_F(SoundPlayerTest, soundComesOutWhileTheMusicPlaysAndStopsAfterStop)
 {
-    player.FileName = SoundFile("aug01.mid");
+    player.FileName = SoundFilePath("aug01.mid");
     player.Open();
     PlayMusic(player);
     tap.Take();

@@ -1,0 +1,14 @@
+#pragma once
+// The program as it runs, with its parts under the names the tests use.
+
+#include "app/Program.h"
+#include "sound/SoundEngine.h"
+
+struct ProgramParts {
+    Program program{SoundEngine::Current()};
+    SceneState& sceneState = program.sceneState;
+    StoryState& story = program.storyState;
+    Tform1& scene = program.scene;
+    TForm2& title = program.title;
+    TForm3& help = program.help;
+};
