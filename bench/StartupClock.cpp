@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -36,6 +37,20 @@ double MsSinceProcessStart()
     return 0;
 }
 
+// How many shared libraries the process has loaded.
+int SharedLibraries()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> libraries;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const auto slash = line.find('/');
+        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+            libraries.insert(line.substr(slash));
+    }
+    return static_cast<int>(libraries.size());
+}
+
 } // namespace
 
 bool PaintWatch::eventFilter(QObject*, QEvent* event)
@@ -50,6 +65,11 @@ StartupClock::StartupClock() : beforeMain_(MsSinceProcessStart())
     sinceMain_.start();
 }
 
+void StartupClock::Mark(const char* step)
+{
+    marks_.emplace_back(step, sinceMain_.nsecsElapsed() / 1e6);
+}
+
 int StartupClock::ReportWhenShown(QWidget& window, const PaintWatch& watch, const char* what)
 {
     QTimer poll;
@@ -60,9 +80,16 @@ int StartupClock::ReportWhenShown(QWidget& window, const PaintWatch& watch, cons
         poll.stop();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("%s: start to window visible %.1f ms (process start to main %.1f ms), peak RSS %.1f MB, on %s\n",
-                    what, beforeMain_ + sinceMain_.nsecsElapsed() / 1e6, beforeMain_,
-                    usage.ru_maxrss / 1024.0, qPrintable(QGuiApplication::platformName()));
+        std::printf("%s: start to window visible %.1f ms (process start to main %.1f ms), peak RSS %.1f MB, "
+                    "shared libraries %d, on %s\n",
+                    what, beforeMain_ + sinceMain_.nsecsElapsed() / 1e6, beforeMain_, usage.ru_maxrss / 1024.0,
+                    SharedLibraries(), qPrintable(QGuiApplication::platformName()));
+        double before = 0;
+        for (const auto& [step, at] : marks_) {
+            std::printf("  %-40s %6.1f ms\n", step, at - before);
+            before = at;
+        }
+        std::printf("  %-40s %6.1f ms\n", "until the window is on screen", sinceMain_.nsecsElapsed() / 1e6 - before);
         QCoreApplication::exit(0);
     });
     poll.start(1);

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <utility>
+#include <vector>
+
 class QWidget;
 
 // Notes the first paint of the widget it watches.
@@ -18,10 +21,13 @@ public:
 class StartupClock {
 public:
     StartupClock();
+    // Notes that a step of the start-up has ended, for the report.
+    void Mark(const char* step);
     // Runs the event loop until the window is on screen; returns the exit code.
     int ReportWhenShown(QWidget& window, const PaintWatch& watch, const char* what);
 
 private:
     double beforeMain_;
     QElapsedTimer sinceMain_;
+    std::vector<std::pair<const char*, double>> marks_;
 };

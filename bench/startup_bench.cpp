@@ -14,11 +14,16 @@ int main(int argc, char* argv[])
     StartupClock clock;
     SoundEngine::PrepareProcess();
     QApplication app(argc, argv);
+    clock.Mark("the application object");
     SetUpApplication(app);
+    clock.Mark("its set-up");
     SoundEngine sound;
+    clock.Mark("the sound engine and its output");
     Program program(sound);
+    clock.Mark("the three windows");
     PaintWatch watch;
     program.title.installEventFilter(&watch);
     program.Start();
+    clock.Mark("showing the scene window");
     return clock.ReportWhenShown(program.title, watch, "the title screen");
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <pthread.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -116,6 +117,7 @@ private:
     // device's audio thread would.
     void Run()
     {
+        pthread_setname_np(pthread_self(), "audio-clock");
         const auto period = std::chrono::microseconds(1'000'000LL * frames_ / OutputRate);
         auto next = std::chrono::steady_clock::now();
         std::unique_lock lock(mutex_);

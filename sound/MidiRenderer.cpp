@@ -1,8 +1,9 @@
 #include "sound/MidiRenderer.h"
 
+#include "sound/FluidSynthLibrary.h"
 #include "sound/SoundFormat.h"
 
-#include <fluidsynth.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -39,12 +40,12 @@ void Log(int level, const char* message, void*)
         std::fprintf(stderr, "poronera: synthesiser: %s\n", message ? message : "");
 }
 
-void RouteSynthesiserLog()
+void RouteSynthesiserLog(const FluidSynthLibrary& fluid)
 {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&fluid] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, &Log, nullptr);
+            fluid.SetLogFunction(level, &Log, nullptr);
     });
 }
 
@@ -74,18 +75,22 @@ std::shared_ptr<SampleBuffer> MidiRenderer::MakeBuffer(const MidiFileInfo& info)
 
 void MidiRenderer::Unload()
 {
+    if (!fluid_)
+        return;
     if (synth_)
-        delete_fluid_synth(synth_);
+        fluid_->DeleteSynth(synth_);
     if (settings_)
-        delete_fluid_settings(settings_);
+        fluid_->DeleteSettings(settings_);
     synth_ = nullptr;
     settings_ = nullptr;
     synthFrames_ = 0;
+    // The soundfont's samples were many small blocks: give the memory back.
+    malloc_trim(0);
 }
 
 void MidiRenderer::Write(int16_t* stereo, int frames)
 {
-    fluid_synth_write_s16(synth_, frames, stereo, 0, 2, stereo, 1, 2);
+    fluid_->Write(synth_, frames, stereo, 0, 2, stereo, 1, 2);
     synthFrames_ += static_cast<uint64_t>(frames);
 }
 
@@ -95,7 +100,7 @@ bool MidiRenderer::Load()
         // A clean start: no programs, controllers or echoes of the last file,
         // and the synthesiser's blocks where a new one has them, so that a
         // tune always renders to the same samples.
-        fluid_synth_system_reset(synth_);
+        fluid_->Reset(synth_);
         int16_t flush[2 * RenderFrames];
         for (int i = 0; i < 16; ++i)
             Write(flush, RenderFrames);
@@ -104,14 +109,19 @@ bool MidiRenderer::Load()
             Write(flush, SynthBlockFrames - misaligned);
         return true;
     }
-    RouteSynthesiserLog();
-    settings_ = new_fluid_settings();
+    fluid_ = FluidSynthLibrary::Get();
+    if (!fluid_)
+        return false;
+    RouteSynthesiserLog(*fluid_);
+    settings_ = fluid_->NewSettings();
     if (!settings_)
         return false;
-    fluid_settings_setnum(settings_, "synth.sample-rate", OutputRate);
-    fluid_settings_setnum(settings_, "synth.gain", SynthGain);
-    synth_ = new_fluid_synth(settings_);
-    if (!synth_ || fluid_synth_sfload(synth_, SoundFontPath().c_str(), 1) == FLUID_FAILED) {
+    fluid_->SetNumber(settings_, "synth.sample-rate", OutputRate);
+    fluid_->SetNumber(settings_, "synth.gain", SynthGain);
+    // Only the samples of the instruments a tune plays are read into memory.
+    fluid_->SetInteger(settings_, "synth.dynamic-sample-loading", 1);
+    synth_ = fluid_->NewSynth(settings_);
+    if (!synth_ || fluid_->LoadSoundFont(synth_, SoundFontPath().c_str(), 1) == FLUID_FAILED) {
         Unload();
         return false;
     }
@@ -122,9 +132,9 @@ bool MidiRenderer::Render(const std::vector<uint8_t>& file, SampleBuffer& out)
 {
     if (!Load())
         return false;
-    fluid_player_t* player = new_fluid_player(synth_);
-    const bool ok = player && fluid_player_add_mem(player, file.data(), file.size()) == FLUID_OK
-        && fluid_player_play(player) == FLUID_OK;
+    fluid_player_t* player = fluid_->NewPlayer(synth_);
+    const bool ok = player && fluid_->AddToPlayer(player, file.data(), file.size()) == FLUID_OK
+        && fluid_->Play(player) == FLUID_OK;
     size_t done = 0;
     const size_t wanted = out.EndFrame + static_cast<size_t>(RingSeconds * OutputRate);
     while (ok && done < wanted && !out.Cancelled()) {
@@ -136,6 +146,6 @@ bool MidiRenderer::Render(const std::vector<uint8_t>& file, SampleBuffer& out)
         out.SetReady(done);
     }
     if (player)
-        delete_fluid_player(player);
+        fluid_->DeletePlayer(player);
     return ok;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+struct FluidSynthLibrary;
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 
@@ -43,6 +44,7 @@ private:
     bool Load();
     void Write(int16_t* stereo, int frames);
 
+    const FluidSynthLibrary* fluid_ = nullptr;
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     uint64_t synthFrames_ = 0;  // rendered since the synthesiser was made

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <pthread.h>
 
 SoundDecoder::~SoundDecoder()
 {
@@ -37,6 +38,7 @@ std::shared_ptr<SampleBuffer> SoundDecoder::Decode(SoundFileData file)
 // work for a while gives the synthesiser's memory back.
 void SoundDecoder::Work()
 {
+    pthread_setname_np(pthread_self(), "sound-maker");
     std::unique_lock lock(mutex_);
     for (;;) {
         if (!wake_.wait_for(lock, std::chrono::seconds(IdleSecondsBeforeUnloading),

@@ -42,6 +42,17 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+// The test framework allocates some things without exceptions: they too
+// must come from malloc, to go back through the free above.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
 
 TEST(SceneSoak, aMillionRandomTicksKeepTheSwimmerInTheSeaAndAllocateNothing)
 {

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The program's start-up, memory and CPU beside the floor a bare Qt window
+# sets, measured in one run on a private Xvfb display with a private
+# PulseAudio server (a null sink), so that the sound takes its real path:
+#
+#   start    start to the title screen visible (startup_bench) against a bare
+#            window (minimal_window), alternating pairs; shared libraries
+#            loaded and peak memory at that moment
+#   memory   peak memory over a whole run (title, story, scene, both tunes
+#            played and switched, drag, the voice buttons, help) against the
+#            bare window's
+#   cpu      whole-process CPU with the scene up and the music looping, idle
+#            and while dragging, against a bare window repainting 64 x 64 ten
+#            times a second (repaint_floor); the audio thread's own share
+#
+# Usage: bench/beside_the_floor.sh [BUILD] [PAIRS] [SECONDS]   (build, 20, 20)
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+pairs=${2:-20}
+seconds=${3:-20}
+run=$(mktemp -d)
+chmod 700 "$run"
+cleanup() {
+  for p in "${program:-}" "${floor:-}" "${pulse:-}" "${xvfb:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null; done
+  wait 2>/dev/null || true
+  rm -rf "$run"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$run/display" 2> /dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$run/display")" QT_QPA_PLATFORM=xcb
+HOME="$run" XDG_RUNTIME_DIR="$run" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+  --load="module-native-protocol-unix socket=$run/native auth-anonymous=1" \
+  --load="module-null-sink sink_name=bench rate=44100" > /dev/null 2>&1 &
+pulse=$!
+export PULSE_SERVER="unix:$run/native"
+for _ in $(seq 100); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
+
+median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
+ratio() { echo "scale=2; $1 / $2" | bc; }
+
+# --- start ---------------------------------------------------------------
+: > "$run/ours"
+: > "$run/bare"
+for _ in $(seq "$pairs"); do
+  (cd "$build" && ./startup_bench) >> "$run/ours.log" 2>&1
+  (cd "$build" && ./minimal_window) >> "$run/bare.log" 2>&1
+done
+grep -oE 'visible [0-9.]+' "$run/ours.log" | cut -d' ' -f2 > "$run/ours"
+grep -oE 'visible [0-9.]+' "$run/bare.log" | cut -d' ' -f2 > "$run/bare"
+ours=$(median < "$run/ours")
+bare=$(median < "$run/bare")
+echo "start to the window visible, median of $pairs pairs: ours $ours ms, a bare Qt window $bare ms:" \
+  "$(ratio "$ours" "$bare")x (goal at most 1.3x)"
+echo "  ours $(sort -n "$run/ours" | head -1)-$(sort -n "$run/ours" | tail -1) ms," \
+  "bare $(sort -n "$run/bare" | head -1)-$(sort -n "$run/bare" | tail -1) ms"
+libs_ours=$(grep -oE 'libraries [0-9]+' "$run/ours.log" | tail -1 | cut -d' ' -f2)
+libs_bare=$(grep -oE 'libraries [0-9]+' "$run/bare.log" | tail -1 | cut -d' ' -f2)
+rss_ours=$(grep -oE 'peak RSS [0-9.]+' "$run/ours.log" | cut -d' ' -f3 | median)
+rss_bare=$(grep -oE 'peak RSS [0-9.]+' "$run/bare.log" | cut -d' ' -f3 | median)
+echo "shared libraries loaded at that moment: ours $libs_ours, bare $libs_bare;" \
+  "peak memory then: ours $rss_ours MB, bare $rss_bare MB"
+
+# --- the program, driven ---------------------------------------------------
+window_named() {
+  local id
+  for _ in $(seq 300); do
+    for id in $(xdotool search --onlyvisible --classname poronera 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.05
+  done
+  return 1
+}
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+thread_ticks() {  # the CPU of the process's threads whose name starts with $2
+  local sum=0 t
+  for t in /proc/"$1"/task/*; do
+    case "$(cat "$t/comm")" in "$2"*) sum=$((sum + $(awk '{print $14 + $15}' "$t/stat"))) ;; esac
+  done
+  echo "$sum"
+}
+hz=$(getconf CLK_TCK)
+percent() { echo "scale=2; 100 * $1 / ($hz * $seconds)" | bc; }
+
+"$build/poronera" > "$run/program.log" 2>&1 &
+program=$!
+title=$(window_named " ")
+sleep 5                              # the title music and two lines of the story
+click "$title" 188 534               # はじめる: the scene music
+scene=$(window_named ポロネラ)
+sleep 3
+
+# Idle: the scene up, the music looping.
+start=$(cpu_ticks "$program")
+audio_start=$(thread_ticks "$program" SDLAudio)
+sleep "$seconds"
+idle=$(percent $(($(cpu_ticks "$program") - start)))
+audio=$(percent $(($(thread_ticks "$program" SDLAudio) - audio_start)))
+
+# Dragging the swimmer around.
+start=$(cpu_ticks "$program")
+xdotool mousemove --window "$scene" 200 450 mousedown 1
+end=$((SECONDS + seconds))
+i=0
+while [ $SECONDS -lt $end ]; do
+  i=$((i + 1))
+  xdotool mousemove --window "$scene" $((20 + (i * 37) % 470)) $((380 + (i * 13) % 120))
+  sleep 0.05
+done
+xdotool mouseup 1
+dragging=$(percent $(($(cpu_ticks "$program") - start)))
+
+# The rest of a whole run, then its peak memory.
+for x in 49 150 252; do click "$scene" "$x" 536; sleep 1; done   # the voice clips
+click "$scene" 354 536                                           # ぼく
+help=$(window_named " ")
+click "$help" 451 526                                            # もどる
+peak=$(awk '/VmHWM/ {print $2 / 1024}' "/proc/$program/status")
+kill "$program"
+wait "$program" 2> /dev/null || true
+program=""
+
+# The floor's CPU.
+"$build/repaint_floor" > /dev/null 2>&1 &
+floor=$!
+sleep 2
+start=$(cpu_ticks "$floor")
+sleep "$seconds"
+floor_cpu=$(percent $(($(cpu_ticks "$floor") - start)))
+kill "$floor"
+floor=""
+
+echo "peak memory over a whole run: ours $peak MB, a bare Qt window $rss_bare MB:" \
+  "+$(echo "$peak - $rss_bare" | bc) MB (goal at most +20 MB)"
+echo "CPU over $seconds s with the scene up and the music looping: ours $idle %, a bare window repainting 64 x 64" \
+  "at 10 Hz $floor_cpu %: $(ratio "$idle" "$floor_cpu")x (goal at most 1.2x)"
+echo "  the same while dragging: $dragging %: $(ratio "$dragging" "$floor_cpu")x (goal at most 1.5x)"
+echo "  the audio thread alone: $audio % of a core (goal at most 0.3 %)"
