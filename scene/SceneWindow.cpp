@@ -47,13 +47,16 @@ Tform1::Tform1(SceneState& state, Sounds& sounds)
       wav2(sounds.wav2),
       state_(state),
       scene_(state, *this),
-      surface_(*this, Compositor::BufferWidth, Compositor::BufferHeight)
+      surface_(*this, Compositor::BufferWidth, Compositor::BufferHeight),
+      touch_({[this](Qt::MouseButton button, QPointF at) { TouchPress(button, at); },
+              [this](QPointF at) { TouchMove(at); }, [this](Qt::MouseButton button) { TouchRelease(button); }})
 {
     setWindowTitle(QStringLiteral("ポロネラ"));
     setWindowIcon(QIcon(PicturePath(StoredPicture::Icon)));
     setFont(FaceFont(Face::MsPGothic, 12));
     SetColor(QColor(192, 192, 192));
     ReportEveryPointerMove();
+    setAttribute(Qt::WA_AcceptTouchEvents);
     resize(504, 562);
     mp1.OnNotify = [this](SoundPlayer&) { mp1Notify(); };
     surface_.Follow(compositor.mem);
@@ -182,6 +185,30 @@ void Tform1::mouseReleaseEvent(QMouseEvent* event)
 {
     if (const auto button = SceneButton(event->button()))
         Guard([&] { FormMouseUp(*button); });
+}
+
+bool Tform1::event(QEvent* event)
+{
+    if (touch_.Play(event))
+        return true;
+    return Form::event(event);
+}
+
+void Tform1::TouchPress(Qt::MouseButton button, QPointF at)
+{
+    if (const auto sceneButton = SceneButton(button))
+        Guard([&] { FormMouseDown(*sceneButton, PixelOf(at.x()), PixelOf(at.y())); });
+}
+
+void Tform1::TouchMove(QPointF at)
+{
+    Guard([&] { FormMouseMove(PixelOf(at.x()), PixelOf(at.y())); });
+}
+
+void Tform1::TouchRelease(Qt::MouseButton button)
+{
+    if (const auto sceneButton = SceneButton(button))
+        Guard([&] { FormMouseUp(*sceneButton); });
 }
 
 void Tform1::paintEvent(QPaintEvent* event)

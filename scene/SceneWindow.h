@@ -6,6 +6,7 @@
 
 #include "platform/Form.h"
 #include "platform/Timer.h"
+#include "platform/TouchAsMouse.h"
 #include "platform/WindowSurface.h"
 #include "scene/Compositor.h"
 #include "scene/Scene.h"
@@ -56,6 +57,7 @@ protected:
     void FormCreate() override;
     void FormActivate() override;
 
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -72,7 +74,13 @@ private:
 
     void PlayVoiceClip(const char* fileName);
 
+    // Fingers on the scene, played as the mouse's buttons.
+    void TouchPress(Qt::MouseButton button, QPointF at);
+    void TouchMove(QPointF at);
+    void TouchRelease(Qt::MouseButton button);
+
     SceneState& state_;
     Scene scene_;
     WindowSurface surface_;
+    TouchAsMouse touch_;
 };
