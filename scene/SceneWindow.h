@@ -8,6 +8,7 @@
 #include "platform/Timer.h"
 #include "platform/TouchAsMouse.h"
 #include "platform/WindowSurface.h"
+#include "scene/ArrowSteps.h"
 #include "scene/Compositor.h"
 #include "scene/Scene.h"
 #include "sound/Sounds.h"
@@ -61,6 +62,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -79,8 +82,14 @@ private:
     void TouchMove(QPointF at);
     void TouchRelease(Qt::MouseButton button);
 
+    // The keyboard's play: an arrow key's step, the dive key held.
+    void ArrowStep(Arrow arrow);
+    void DiveKeyDown();
+    void DiveKeyUp();
+
     SceneState& state_;
     Scene scene_;
     WindowSurface surface_;
     TouchAsMouse touch_;
+    bool diveKeyHeld_ = false;
 };
