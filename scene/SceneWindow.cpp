@@ -95,9 +95,9 @@ Tform1::Tform1(SceneState& state, Sounds& sounds)
 
     // The buttons stay out of the Tab order; Alt with a letter of each
     // one's reading clicks it.
-    DescribeWithKey(Button1, QStringLiteral("笑い声を聞きます"), Qt::ALT | Qt::Key_W);
-    DescribeWithKey(Button2, QStringLiteral("海辺の声を聞きます"), Qt::ALT | Qt::Key_U);
-    DescribeWithKey(Button3, QStringLiteral("注意の声を聞きます"), Qt::ALT | Qt::Key_C);
+    DescribeWithKey(Button1, QStringLiteral("子どもの笑い声を鳴らします"), Qt::ALT | Qt::Key_W);
+    DescribeWithKey(Button2, QStringLiteral("波とかもめと、遠くの子どもたちの声を鳴らします"), Qt::ALT | Qt::Key_U);
+    DescribeWithKey(Button3, QStringLiteral("もぐりすぎないでね、という声を鳴らします"), Qt::ALT | Qt::Key_C);
     DescribeWithKey(Button4, QStringLiteral("遊び方と作った人の画面を開きます"), Qt::ALT | Qt::Key_B);
     DescribeWithKey(Button5, QStringLiteral("ポロネラを終わります"), Qt::ALT | Qt::Key_K);
     Describe(this, QStringLiteral("海の場面。矢印キーで男の子が泳ぎ、スペースキーを押している間もぐります。"
