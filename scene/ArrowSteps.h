@@ -1,8 +1,11 @@
 #pragma once
 // Where the arrow keys send the swimmer. A key moves his target a step
-// from where he is, in its direction, and keeps the target on the other
-// axis, so that two keys make a diagonal. The window plays the step as a
-// tap or a drag of the left button there, splash included.
+// further its way: from the target when it already lies ahead of him that
+// way, from where he is otherwise, so that a key always turns him its way
+// at once. The target never runs more than two steps ahead of him, so that
+// he stops soon after a key held down is let go. The other axis keeps its
+// target, and two keys make a diagonal. The window plays the step as a tap
+// or a drag of the left button there, splash included.
 
 #include "scene/Actor.h"
 
@@ -13,6 +16,7 @@ enum class Arrow { Left, Right, Up, Down };
 // A step is a whole number of the swimmer's strokes: he comes to rest on
 // the new target, facing the way he swam.
 inline constexpr int32_t StrokesPerArrowStep = 12;
+inline constexpr int32_t StepsAheadAtMost = 2;
 
 struct ScenePoint {
     int32_t X = 0;

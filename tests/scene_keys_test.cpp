@@ -61,21 +61,30 @@ TEST_F(SceneKeysTest, eachArrowSendsTheSwimmerAStepThatWayWithTheSplash)
     }
 }
 
-// Held down, an arrow keeps the target a step ahead of him: he swims on
-// while it is held and stops within a step once it is let go.
-TEST_F(SceneKeysTest, anArrowHeldDownKeepsHimSwimmingAndHeStopsWithinAStepOfItsRelease)
+TEST_F(SceneKeysTest, anArrowPressedTwiceGoesTwoSteps)
+{
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Ticks(30);
+    EXPECT_EQ(Position(), QPoint(120, 370));
+}
+
+// Held down, an arrow keeps the target ahead of him: he swims on while it
+// is held and stops within two steps once it is let go.
+TEST_F(SceneKeysTest, anArrowHeldDownKeepsHimSwimmingAndHeStopsSoonAfterItsRelease)
 {
     QTest::keyPress(window.windowHandle(), Qt::Key_Right);
     for (int i = 0; i < 30; ++i) {
         Ticks(1);
         Repeat(QEvent::KeyRelease, Qt::Key_Right);
         Repeat(QEvent::KeyPress, Qt::Key_Right);
-        EXPECT_EQ(Swimmer().TargetX, Swimmer().X + 60);
+        EXPECT_LE(Swimmer().TargetX - Swimmer().X, 120);
     }
     QTest::keyRelease(window.windowHandle(), Qt::Key_Right);
     EXPECT_EQ(Swimmer().X, 150);
-    Ticks(20);
-    EXPECT_EQ(Position(), QPoint(210, 370));
+    Ticks(40);
+    EXPECT_EQ(Position(), QPoint(270, 370));
+    EXPECT_EQ(Swimmer().FirstFrame, 2);
 }
 
 TEST_F(SceneKeysTest, spaceHeldDivesAndItsReleaseEndsTheDive)
