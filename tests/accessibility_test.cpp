@@ -84,6 +84,7 @@ TEST_F(AccessibilityTest, everyButtonAndTextOfTheThreeWindowsHasAJapaneseNameAnd
     for (const auto& row : rows) {
         QAccessibleInterface* window = Accessible(row.window);
         ASSERT_NE(window, nullptr) << row.name;
+        EXPECT_EQ(window->role(), QAccessible::Window) << row.name;
         EXPECT_EQ(window->text(QAccessible::Name), QString::fromUtf8(row.name));
         EXPECT_TRUE(IsJapanese(window->text(QAccessible::Description))) << row.name;
         Reached reached;
