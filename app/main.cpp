@@ -1,5 +1,6 @@
 // The program: its title, its three windows, the event loop.
 
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "platform/QuitOnSignals.h"
 #include "platform/WindowSystemCheck.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> status = AnswerCommandLine(argc, argv))
+        return *status;
     SoundEngine::PrepareProcess();
     WindowSystemCheck check;
     QApplication app(argc, argv);

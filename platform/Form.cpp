@@ -2,6 +2,7 @@
 
 #include "platform/HandlerGuard.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -18,10 +19,19 @@ Form* mainWindow = nullptr;
 
 constexpr Qt::WindowStates NotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
+// Screen readers tell a window by its role: a plain widget would be read as
+// an area inside something else, and its name never announced.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object)
+{
+    auto* form = dynamic_cast<Form*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
 } // namespace
 
 Form::Form(Frame frame) : frame_(frame)
 {
+    [[maybe_unused]] static const bool readAsWindows = (QAccessible::installFactory(&FormAccessible), true);
     if (!mainWindow)
         mainWindow = this;
     if (frame == Frame::Fixed)

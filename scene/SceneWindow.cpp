@@ -1,6 +1,7 @@
 #include "scene/SceneWindow.h"
 
 #include "assets/Pictures.h"
+#include "platform/Accessible.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
@@ -9,12 +10,14 @@
 
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -37,6 +40,22 @@ int32_t PixelOf(qreal coordinate)
     return static_cast<int32_t>(std::floor(coordinate));
 }
 
+std::optional<Arrow> ArrowOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return Arrow::Left;
+    case Qt::Key_Right:
+        return Arrow::Right;
+    case Qt::Key_Up:
+        return Arrow::Up;
+    case Qt::Key_Down:
+        return Arrow::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Tform1::Tform1(SceneState& state, Sounds& sounds)
@@ -47,13 +66,16 @@ Tform1::Tform1(SceneState& state, Sounds& sounds)
       wav2(sounds.wav2),
       state_(state),
       scene_(state, *this),
-      surface_(*this, Compositor::BufferWidth, Compositor::BufferHeight)
+      surface_(*this, Compositor::BufferWidth, Compositor::BufferHeight),
+      touch_({[this](Qt::MouseButton button, QPointF at) { TouchPress(button, at); },
+              [this](QPointF at) { TouchMove(at); }, [this](Qt::MouseButton button) { TouchRelease(button); }})
 {
     setWindowTitle(QStringLiteral("ポロネラ"));
     setWindowIcon(QIcon(PicturePath(StoredPicture::Icon)));
     setFont(FaceFont(Face::MsPGothic, 12));
     SetColor(QColor(192, 192, 192));
     ReportEveryPointerMove();
+    setAttribute(Qt::WA_AcceptTouchEvents);
     resize(504, 562);
     mp1.OnNotify = [this](SoundPlayer&) { mp1Notify(); };
     surface_.Follow(compositor.mem);
@@ -70,6 +92,16 @@ Tform1::Tform1(SceneState& state, Sounds& sounds)
                          [this] { Button4Click(); });
     Button5 = MakeButton(this, QStringLiteral("帰る"), QRect(406, 512, 98, 49), buttonFont, false,
                          [this] { Button5Click(); });
+
+    // The buttons stay out of the Tab order; Alt with a letter of each
+    // one's reading clicks it.
+    DescribeWithKey(Button1, QStringLiteral("子どもの笑い声を鳴らします"), Qt::ALT | Qt::Key_W);
+    DescribeWithKey(Button2, QStringLiteral("波とかもめと、遠くの子どもたちの声を鳴らします"), Qt::ALT | Qt::Key_U);
+    DescribeWithKey(Button3, QStringLiteral("もぐりすぎないでね、という声を鳴らします"), Qt::ALT | Qt::Key_C);
+    DescribeWithKey(Button4, QStringLiteral("遊び方と作った人の画面を開きます"), Qt::ALT | Qt::Key_B);
+    DescribeWithKey(Button5, QStringLiteral("ポロネラを終わります"), Qt::ALT | Qt::Key_K);
+    Describe(this, QStringLiteral("海の場面。矢印キーで男の子が泳ぎ、スペースキーを押している間もぐります。"
+                                  "マウスの左ボタンか指一本でも泳ぎ、右ボタンか二本目の指でもぐります。"));
 
     Create();
 }
@@ -182,6 +214,82 @@ void Tform1::mouseReleaseEvent(QMouseEvent* event)
 {
     if (const auto button = SceneButton(event->button()))
         Guard([&] { FormMouseUp(*button); });
+}
+
+void Tform1::keyPressEvent(QKeyEvent* event)
+{
+    if (const auto arrow = ArrowOf(event->key())) {
+        ArrowStep(*arrow);
+    } else if (event->key() == Qt::Key_Space) {
+        if (!event->isAutoRepeat())
+            DiveKeyDown();
+    } else {
+        Form::keyPressEvent(event);
+    }
+}
+
+void Tform1::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        DiveKeyUp();
+    else
+        Form::keyReleaseEvent(event);
+}
+
+bool Tform1::event(QEvent* event)
+{
+    if (touch_.Play(event))
+        return true;
+    // Once the window has lost the keyboard, the dive key's release goes
+    // elsewhere: the dive ends with it.
+    if (event->type() == QEvent::WindowDeactivate)
+        DiveKeyUp();
+    return Form::event(event);
+}
+
+void Tform1::TouchPress(Qt::MouseButton button, QPointF at)
+{
+    if (const auto sceneButton = SceneButton(button))
+        Guard([&] { FormMouseDown(*sceneButton, PixelOf(at.x()), PixelOf(at.y())); });
+}
+
+void Tform1::TouchMove(QPointF at)
+{
+    Guard([&] { FormMouseMove(PixelOf(at.x()), PixelOf(at.y())); });
+}
+
+void Tform1::TouchRelease(Qt::MouseButton button)
+{
+    if (const auto sceneButton = SceneButton(button))
+        Guard([&] { FormMouseUp(*sceneButton); });
+}
+
+// A drag in progress is carried to the step; otherwise the key taps the
+// left button there.
+void Tform1::ArrowStep(Arrow arrow)
+{
+    const ScenePoint to = ArrowTarget(state_.Actors[0], arrow, BackgroundWidth(), BackgroundHeight());
+    if (state_.Dragging) {
+        Guard([&] { FormMouseMove(to.X, to.Y); });
+        return;
+    }
+    Guard([&] { FormMouseDown(MouseButton::Left, to.X, to.Y); });
+    Guard([&] { FormMouseUp(MouseButton::Left); });
+}
+
+// The right press reads no position.
+void Tform1::DiveKeyDown()
+{
+    if (std::exchange(diveKeyHeld_, true))
+        return;
+    Guard([&] { FormMouseDown(MouseButton::Right, 0, 0); });
+}
+
+void Tform1::DiveKeyUp()
+{
+    if (!std::exchange(diveKeyHeld_, false))
+        return;
+    Guard([&] { FormMouseUp(MouseButton::Right); });
 }
 
 void Tform1::paintEvent(QPaintEvent* event)

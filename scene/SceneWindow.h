@@ -6,7 +6,9 @@
 
 #include "platform/Form.h"
 #include "platform/Timer.h"
+#include "platform/TouchAsMouse.h"
 #include "platform/WindowSurface.h"
+#include "scene/ArrowSteps.h"
 #include "scene/Compositor.h"
 #include "scene/Scene.h"
 #include "sound/Sounds.h"
@@ -56,9 +58,12 @@ protected:
     void FormCreate() override;
     void FormActivate() override;
 
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -72,7 +77,19 @@ private:
 
     void PlayVoiceClip(const char* fileName);
 
+    // Fingers on the scene, played as the mouse's buttons.
+    void TouchPress(Qt::MouseButton button, QPointF at);
+    void TouchMove(QPointF at);
+    void TouchRelease(Qt::MouseButton button);
+
+    // The keyboard's play: an arrow key's step, the dive key held.
+    void ArrowStep(Arrow arrow);
+    void DiveKeyDown();
+    void DiveKeyUp();
+
     SceneState& state_;
     Scene scene_;
     WindowSurface surface_;
+    TouchAsMouse touch_;
+    bool diveKeyHeld_ = false;
 };

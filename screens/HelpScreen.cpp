@@ -1,5 +1,6 @@
 #include "screens/HelpScreen.h"
 
+#include "platform/Accessible.h"
 #include "platform/Fonts.h"
 
 #include <QLabel>
@@ -25,6 +26,16 @@ QStringList Addresses()
             QStringLiteral("ホームページ：") + QString::fromUtf8(AuthorHomePage)};
 }
 
+// A boxed text as it reads aloud: its pieces in turn, each run of spaces
+// one space.
+QString ReadAloud(const QStringList& pieces)
+{
+    QStringList read;
+    for (const QString& piece : pieces)
+        read << piece.simplified();
+    return read.join(u'、');
+}
+
 } // namespace
 
 TForm3::TForm3(Form& scene) : Form(Frame::Fixed), scene_(scene)
@@ -48,10 +59,32 @@ TForm3::TForm3(Form& scene) : Form(Frame::Fixed), scene_(scene)
 
     Button5 = MakeButton(this, QStringLiteral("もどる"), QRect(402, 502, 98, 49), FaceFont(Face::FaKyokasho, 19), false,
                          [this] { Button5Click(); });
+    DescribeForScreenReaders();
 
     Panels = AddEdgePanels();
 
     Create();
+}
+
+// The caption is a single space, and the boxed texts are laid out with
+// runs of spaces: they get names that read well. もどる stays out of the
+// Tab order; Alt with its first letter clicks it.
+void TForm3::DescribeForScreenReaders()
+{
+    Describe(this, QStringLiteral("ポロネラ ヘルプ"), QStringLiteral("遊び方と、これを作った人"));
+    Describe(Label1, QStringLiteral("題名"));
+    Describe(Label2, QStringLiteral("版と作った日"));
+    Describe(Label3, QStringLiteral("見出し"));
+    Describe(Label4, ReadAloud(HowToPlay),
+             QStringLiteral("遊び方。キーボードでは矢印キーで泳ぎ、スペースキーを押している間もぐります。"
+                            "画面にさわるときは指一本で泳ぎ、二本目の指でもぐります。"));
+    Describe(Label5, QStringLiteral("遊び方の注意"));
+    Describe(Label6, QStringLiteral("見出し"));
+    Describe(Label7, ReadAloud(Makers), QStringLiteral("作った人"));
+    Describe(Label8, ReadAloud(Addresses()), QStringLiteral("作った人への連絡先"));
+    Describe(Label9, QStringLiteral("作った人からのお願い"));
+    Describe(Label10, QStringLiteral("作った人のひとこと"));
+    DescribeWithKey(Button5, QStringLiteral("海の場面にもどります"), Qt::ALT | Qt::Key_M);
 }
 
 void TForm3::Button5Click()

@@ -30,6 +30,8 @@ public:
     void Button5Click();
 
 private:
+    void DescribeForScreenReaders();
+
     Form& scene_;
 };
 

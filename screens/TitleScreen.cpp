@@ -1,5 +1,6 @@
 #include "screens/TitleScreen.h"
 
+#include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "sound/Music.h"
 #include "sound/SoundFiles.h"
@@ -33,6 +34,7 @@ QLabel* MakeStoryLine(QWidget* parent, int line)
     QLabel* label = MakeLabel(parent, QString::fromUtf8(Story[line - 1].text), Story[line - 1].at,
                               FaceFont(Face::MsPGothic, 24));
     label->setVisible(false);
+    Describe(label, QStringLiteral("お話の%1行目").arg(line));
     return label;
 }
 
@@ -65,11 +67,22 @@ TForm2::TForm2(StoryState& story, Sounds& sounds, Form& scene)
     Button2 = MakeButton(this, QStringLiteral("やめる"), QRect(260, 512, 129, 45), buttonFont, true,
                          [this] { Button2Click(); });
     setTabOrder(Button1, Button2);
+    DescribeForScreenReaders();
     Button1->setFocus();
 
     Panels = AddEdgePanels();
 
     Create();
+}
+
+// The caption is a single space: the screen gets a name that reads well.
+void TForm2::DescribeForScreenReaders()
+{
+    Describe(this, QStringLiteral("ポロネラ タイトル"), QStringLiteral("海の一日のお話が、一行ずつ現れます"));
+    Describe(Label1, QStringLiteral("題名"));
+    Describe(Label2, QStringLiteral("版と作った日"));
+    Describe(Button1, QStringLiteral("海の場面をはじめます"));
+    Describe(Button2, QStringLiteral("ポロネラを終わります"));
 }
 
 void TForm2::FormShow()

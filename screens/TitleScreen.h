@@ -50,6 +50,8 @@ protected:
     void FormShow() override;
 
 private:
+    void DescribeForScreenReaders();
+
     StoryState& story_;
     Sounds& sounds_;
     Form& scene_;

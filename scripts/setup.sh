@@ -23,8 +23,9 @@ project)
     qt6-wayland
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    # the Debian package (cpack needs file) and its desktop data
-    dpkg-dev file appstream desktop-file-utils
+    # the Debian package (cpack needs file), its desktop data and its
+    # manual page
+    dpkg-dev file appstream desktop-file-utils man-db
     # a real desktop for the tests: an X server with a window manager, a
     # headless Wayland compositor, a sound server with its recorder, and
     # the tools that drive and photograph them (wmctrl sends the close

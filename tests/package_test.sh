@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder, checks what it holds and
-# what it depends on, validates its desktop data, and runs the program it
+# what it depends on, validates its desktop data, renders its manual page,
+# and runs the program it
 # installs from a read-only folder whose path holds Japanese characters and
 # spaces: the program must find its sound files there and write nothing.
 set -euo pipefail
@@ -16,6 +17,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/lib/poronera/poronera ./usr/bin/poronera \
     ./usr/lib/poronera/aug02.mid ./usr/lib/poronera/aug01.mid ./usr/lib/poronera/oyogu.wav \
     ./usr/lib/poronera/warai0.wav ./usr/lib/poronera/warai1.wav ./usr/lib/poronera/warai2.wav \
+    ./usr/share/man/man6/poronera.6 \
     ./usr/share/applications/com.example.poronera.desktop \
     ./usr/share/metainfo/com.example.poronera.metainfo.xml \
     ./usr/share/icons/hicolor/32x32/apps/com.example.poronera.png \
@@ -43,6 +45,23 @@ for size in 32 64 128 256; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/com.example.poronera.png"
   [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the $size px icon is not a PNG"
 done
+
+# The manual page renders on an 80-column terminal without a warning, and
+# tells the version the program tells.
+page="$root/usr/share/man/man6/poronera.6"
+if command -v man > /dev/null; then
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2> "$work/man.log") \
+    || { cat "$work/man.log"; fail "man cannot render the manual page"; }
+  [ ! -s "$work/man.log" ] || { cat "$work/man.log"; fail "the manual page renders with warnings"; }
+  grep -q "^ *poronera - ポロネラ" <<<"$rendered" || fail "the manual page has no name line: $rendered"
+  version=$("$root/usr/bin/poronera" --version | awk '{print $NF}')
+  grep -q "^poronera $version  " <<<"$rendered" || fail "the manual page does not tell version $version"
+  for word in --help --version 矢印キー スペースキー Alt+W 指一本; do
+    grep -qF -- "$word" <<<"$rendered" || fail "the manual page does not tell of $word"
+  done
+else
+  echo "man is not installed: the manual page is not rendered"
+fi
 
 chmod -R a-w "$root"
 if ! strace -f -qq -o /dev/null true 2>/dev/null; then
@@ -77,4 +96,4 @@ chmod -R u+w "$root"
 cp -a "$root" "$sjis_root"
 chmod -R a-w "$root" "$sjis_root"
 run_from "$sjis_root"
-echo "package, contents, dependencies, desktop data and read-only runs from \"$root\" and a Shift-JIS folder: fine"
+echo "package, contents, dependencies, desktop data, manual page and read-only runs from \"$root\" and a Shift-JIS folder: fine"
