@@ -133,9 +133,16 @@ void LoopGap()
             ++quiet;
         }
     }
+    // The wood block may click twice in a bar: the loop's period is then
+    // two onsets long.
     std::vector<double> gaps;
-    for (size_t i = 1; i < onsets.size(); ++i)
-        gaps.push_back((onsets[i] - onsets[i - 1]) / 44100.0 - barSeconds);
+    for (size_t i = 0; i + 1 < onsets.size(); ++i) {
+        size_t next = i + 1;
+        if ((onsets[next] - onsets[i]) / 44100.0 < barSeconds && next + 1 < onsets.size())
+            ++next;
+        gaps.push_back((onsets[next] - onsets[i]) / 44100.0 - barSeconds);
+        i = next - 1;
+    }
     if (gaps.empty()) {
         std::printf("loop gap: no loops heard\n");
         return;
