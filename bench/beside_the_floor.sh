@@ -27,10 +27,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$run/display" 2> /dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$run/display")" QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/../tests/program_on_x.sh"
+start_private_x "$run"
+export QT_QPA_PLATFORM=xcb
 HOME="$run" XDG_RUNTIME_DIR="$run" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
   --load="module-native-protocol-unix socket=$run/native auth-anonymous=1" \
   --load="module-null-sink sink_name=bench rate=44100" > /dev/null 2>&1 &
@@ -39,7 +38,7 @@ export PULSE_SERVER="unix:$run/native"
 for _ in $(seq 100); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
-ratio() { echo "scale=2; $1 / $2" | bc; }
+ratio() { if [ "$(echo "$2 == 0" | bc)" -eq 1 ]; then echo "n/a "; else echo "scale=2; $1 / $2" | bc; fi; }
 
 # --- start ---------------------------------------------------------------
 : > "$run/ours"
@@ -64,17 +63,6 @@ echo "shared libraries loaded at that moment: ours $libs_ours, bare $libs_bare;"
   "peak memory then: ours $rss_ours MB, bare $rss_bare MB"
 
 # --- the program, driven ---------------------------------------------------
-window_named() {
-  local id
-  for _ in $(seq 300); do
-    for id in $(xdotool search --onlyvisible --classname poronera 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return 0; }
-    done
-    sleep 0.05
-  done
-  return 1
-}
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 thread_ticks() {  # the CPU of the process's threads whose name starts with $2
   local sum=0 t

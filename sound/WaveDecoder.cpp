@@ -16,7 +16,7 @@ constexpr size_t ConverterSlack = 4096;
 constexpr int InputSlice = 64 * 1024;
 
 struct DecodedWave {
-    SDL_AudioSpec Spec{};
+    SDL_AudioSpec Format{};
     Uint8* Samples = nullptr;
     Uint32 Length = 0;
     ~DecodedWave() { SDL_FreeWAV(Samples); }
@@ -40,9 +40,9 @@ bool DecodeWave(const std::vector<uint8_t>& bytes, SampleBuffer& out)
         static std::mutex firstUse;
         std::lock_guard lock(firstUse);
         SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (!source || !SDL_LoadWAV_RW(source, 1, &wave.Spec, &wave.Samples, &wave.Length))
+        if (!source || !SDL_LoadWAV_RW(source, 1, &wave.Format, &wave.Samples, &wave.Length))
             return false;
-        stream = SDL_NewAudioStream(wave.Spec.format, wave.Spec.channels, wave.Spec.freq, AUDIO_S16SYS,
+        stream = SDL_NewAudioStream(wave.Format.format, wave.Format.channels, wave.Format.freq, AUDIO_S16SYS,
                                     OutputChannels, OutputRate);
     }
     if (!stream)
@@ -64,7 +64,7 @@ bool DecodeWave(const std::vector<uint8_t>& bytes, SampleBuffer& out)
         }
     };
     // The converter takes whole frames only.
-    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(wave.Spec.format) / 8 * wave.Spec.channels;
+    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(wave.Format.format) / 8 * wave.Format.channels;
     const Uint32 sliceBytes = std::max<Uint32>(1, InputSlice / frameBytes) * frameBytes;
     for (Uint32 at = 0; ok && at < wave.Length && !out.Cancelled(); at += sliceBytes) {
         const int slice = static_cast<int>(std::min<Uint32>(sliceBytes, wave.Length - at));

@@ -42,21 +42,9 @@ export PULSE_SERVER="unix:$run/native" PORONERA_TEST_PULSE_RESTART="$run/start-s
 SDL_AUDIODRIVER=pulseaudio "$build/tests/sound_pulse_tests"
 
 # The ways out, on a private X display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$run/display" 2> /dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$run/display")"
+source "$(dirname "$0")/program_on_x.sh"
+start_private_x "$run" || { echo "FAIL: Xvfb did not start"; exit 1; }
 
-window_named() {  # waits for a visible window of the program with that caption
-  local id
-  for _ in $(seq 300); do
-    for id in $(xdotool search --onlyvisible --classname poronera 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return 0; }
-    done
-    sleep 0.05
-  done
-  return 1
-}
 
 failed=0
 for server in alive killed absent; do

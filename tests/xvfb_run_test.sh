@@ -17,23 +17,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; cat "$work/program.log"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> /dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start"; exit 77; }
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/program_on_x.sh"
+start_private_x "$work" || { echo "SKIP: Xvfb did not start"; exit 77; }
 
-window_named() {
-  local id
-  for _ in $(seq 600); do
-    for id in $(xdotool search --onlyvisible --classname poronera 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return 0; }
-    done
-    sleep 0.05
-  done
-  return 1
-}
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 
 SDL_AUDIODRIVER=dummy HOME="$work" "$program" > "$work/program.log" 2>&1 &
 pid=$!
