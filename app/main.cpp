@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Program.h"
+#include "platform/FontWarmUp.h"
 #include "platform/QuitOnSignals.h"
 #include "platform/WindowSystemCheck.h"
 #include "sound/SoundEngine.h"
@@ -13,10 +14,12 @@ int main(int argc, char* argv[])
     if (const std::optional<int> status = AnswerCommandLine(argc, argv))
         return *status;
     SoundEngine::PrepareProcess();
+    FontConfigWarmUp fontConfig;
     WindowSystemCheck check;
     QApplication app(argc, argv);
     check.Passed();
     SetUpApplication(app);
+    const std::jthread faces = WarmUpFaces(fontConfig);
     QuitOnTerminationSignals();
     SoundEngine sound;
     Program program(sound);

@@ -5,6 +5,7 @@
 
 #include "StartupClock.h"
 #include "app/Program.h"
+#include "platform/FontWarmUp.h"
 #include "sound/SoundEngine.h"
 
 #include <QApplication>
@@ -13,9 +14,11 @@ int main(int argc, char* argv[])
 {
     StartupClock clock;
     SoundEngine::PrepareProcess();
+    FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
     clock.Mark("the application object");
     SetUpApplication(app);
+    const std::jthread faces = WarmUpFaces(fontConfig);
     clock.Mark("its set-up");
     SoundEngine sound;
     clock.Mark("the sound engine and its output");

@@ -4,6 +4,7 @@
 #include "platform/WrappedLabel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -83,6 +84,38 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& at, const 
     SetTextColour(label, color);
     label->move(at);
     label->adjustSize();
+    return label;
+}
+
+namespace {
+
+class SizeOnFirstShow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            static_cast<QWidget*>(watched)->adjustSize();
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QLabel* MakeHiddenLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font)
+{
+    auto* label = new QLabel(text, parent);
+    label->setVisible(false);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    SetTextColour(label, WindowText);
+    label->move(at);
+    label->installEventFilter(new SizeOnFirstShow(label));
     return label;
 }
 

@@ -46,6 +46,9 @@ EdgePanels MakeEdgePanels(QWidget* parent);
 // A label of plain text sized to its text.
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font,
                   const QColor& color = WindowText);
+// The same, hidden, and sized to its text when it is first shown: laying out
+// text that nobody sees yet would only delay the window it is on.
+QLabel* MakeHiddenLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font);
 // A label in a fixed box; its text, given in pieces, wraps between them and
 // at runs of spaces.
 WrappedLabel* MakeWrappedLabel(QWidget* parent, const QStringList& pieces, const QRect& box, const QFont& font);

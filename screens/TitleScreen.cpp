@@ -31,9 +31,8 @@ const StoryLine Story[StoryLines] = {
 
 QLabel* MakeStoryLine(QWidget* parent, int line)
 {
-    QLabel* label = MakeLabel(parent, QString::fromUtf8(Story[line - 1].text), Story[line - 1].at,
-                              FaceFont(Face::MsPGothic, 24));
-    label->setVisible(false);
+    QLabel* label = MakeHiddenLabel(parent, QString::fromUtf8(Story[line - 1].text), Story[line - 1].at,
+                                    FaceFont(Face::MsPGothic, 24));
     Describe(label, QStringLiteral("お話の%1行目").arg(line));
     return label;
 }

@@ -13,7 +13,7 @@ project)
     # toolchain
     g++ cmake ninja-build pkg-config make
     # windows, pictures, timers (Qt 6 Widgets)
-    qt6-base-dev
+    qt6-base-dev libfontconfig-dev
     # sound output, wave decoding and rate conversion; MIDI synthesis with a
     # General MIDI soundfont
     libsdl2-dev libfluidsynth-dev timgm6mb-soundfont

@@ -1,9 +1,8 @@
 #include "sound/AudioOutput.h"
 
 #include "sound/Mixer.h"
+#include "sound/SdlLibrary.h"
 #include "sound/SoundFormat.h"
-
-#include <SDL.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -19,23 +18,30 @@ namespace {
 
 class DeviceOutput : public AudioOutput {
 public:
-    explicit DeviceOutput(Mixer& mixer) : mixer_(mixer) {}
+    DeviceOutput(const SdlLibrary& sdl, Mixer& mixer) : sdl_(sdl), mixer_(mixer) {}
     ~DeviceOutput() override
     {
         // Pausing takes the device's lock: no callback runs into this object
         // once it returns.
         if (device_ != 0)
-            SDL_PauseAudioDevice(device_, 1);
-        Close(device_, initialised_);
+            sdl_.PauseAudioDevice(device_, 1);
+        Close(sdl_, device_, initialised_);
     }
 
     bool Open(int bufferFrames, std::string& driver, std::string& error)
     {
+        // SDL would turn SIGTERM and SIGINT into events nobody reads here,
+        // and the program would no longer end when the desktop asks it to.
+        sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // What the desktop's sound mixer shows for our stream.
+        sdl_.SetHint(SDL_HINT_APP_NAME, "ポロネラ");
+        sdl_.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ポロネラ");
+        sdl_.SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "ポロネラ");
         if (!driver.empty())
-            SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
-        initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            sdl_.SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+        initialised_ = sdl_.InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!initialised_) {
-            error = SDL_GetError();
+            error = sdl_.GetError();
             return false;
         }
         // SDL converts to whatever the device takes: the mix is always
@@ -47,34 +53,34 @@ public:
         wanted.samples = static_cast<Uint16>(bufferFrames);
         wanted.callback = &DeviceOutput::Fill;
         wanted.userdata = this;
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        device_ = sdl_.OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (device_ == 0) {
-            error = SDL_GetError();
+            error = sdl_.GetError();
             return false;
         }
-        driver = SDL_GetCurrentAudioDriver();
+        driver = sdl_.GetCurrentAudioDriver();
         return true;
     }
 
-    void Start() override { SDL_PauseAudioDevice(device_, 0); }
+    void Start() override { sdl_.PauseAudioDevice(device_, 0); }
 
     bool Silent() const override { return false; }
-    bool Lost() const override { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+    bool Lost() const override { return sdl_.GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
 
 private:
     // SDL's close waits for its audio thread, and that thread waits for the
     // sound server to ask for more sound, which a server that has just been
     // handed a long buffer does only seconds later. The close gets a
     // moment; a program on its way out then ends without waiting for it.
-    static void Close(SDL_AudioDeviceID device, bool initialised)
+    static void Close(const SdlLibrary& sdl, SDL_AudioDeviceID device, bool initialised)
     {
         auto done = std::make_shared<std::promise<void>>();
         std::future<void> closed = done->get_future();
-        std::thread([device, initialised, done] {
+        std::thread([&sdl, device, initialised, done] {
             if (device != 0)
-                SDL_CloseAudioDevice(device);
+                sdl.CloseAudioDevice(device);
             if (initialised)
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                sdl.QuitSubSystem(SDL_INIT_AUDIO);
             done->set_value();
         }).detach();
         closed.wait_for(std::chrono::milliseconds(CloseWaitMs));
@@ -87,6 +93,7 @@ private:
                                                       length / OutputFrameBytes);
     }
 
+    const SdlLibrary& sdl_;
     Mixer& mixer_;
     bool initialised_ = false;
     SDL_AudioDeviceID device_ = 0;
@@ -144,7 +151,12 @@ private:
 std::unique_ptr<AudioOutput> OpenDeviceOutput(Mixer& mixer, int bufferFrames, std::string& driver,
                                               std::string& error)
 {
-    auto output = std::make_unique<DeviceOutput>(mixer);
+    const SdlLibrary* sdl = SdlLibrary::Get();
+    if (!sdl) {
+        error = "the sound library cannot be loaded";
+        return nullptr;
+    }
+    auto output = std::make_unique<DeviceOutput>(*sdl, mixer);
     if (!output->Open(bufferFrames, driver, error))
         return nullptr;
     return output;

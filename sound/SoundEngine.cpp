@@ -1,10 +1,9 @@
 #include "sound/SoundEngine.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 #include <stdexcept>
 
 namespace {
@@ -18,23 +17,20 @@ SoundEngine::SoundEngine(SoundOptions options) : options_(options)
     if (current)
         throw std::logic_error("a second sound engine");
     current = this;
-    // SDL would turn SIGTERM and SIGINT into events nobody reads here, and
-    // the program would no longer end when the desktop asks it to.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // What the desktop's sound mixer shows for our stream.
-    SDL_SetHint(SDL_HINT_APP_NAME, "ポロネラ");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ポロネラ");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "ポロネラ");
-    OpenOutput();
-    if (options_.Output == SoundOptions::Output::System) {
-        QObject::connect(&watch_, &QTimer::timeout, [this] { CheckOutput(); });
-        watch_.start(options_.WatchIntervalMs);
-    }
+    if (options_.Output == SoundOptions::Output::Manual)
+        return;
+    // Loading the sound library and opening a device take longer than
+    // showing the title screen; plays asked for meanwhile wait in the mixer
+    // until the output takes their sound.
+    opening_ = std::thread([this] { OpenOutput(); });
+    QObject::connect(&watch_, &QTimer::timeout, [this] { CheckOutput(); });
+    watch_.start(options_.WatchIntervalMs);
 }
 
 SoundEngine::~SoundEngine()
 {
     watch_.stop();
+    FinishOpening();
     output_.reset();
     for (int channel = 0; channel < Mixer::Channels; ++channel)
         mixer_.Halt(channel);
@@ -54,10 +50,22 @@ void SoundEngine::PrepareProcess()
     setenv("PULSE_PROP_application.icon_name", "com.example.poronera", 0);
 }
 
+bool SoundEngine::IsSilent()
+{
+    FinishOpening();
+    return !output_ || output_->Silent();
+}
+
+void SoundEngine::FinishOpening()
+{
+    if (opening_.joinable())
+        opening_.join();
+}
+
+// On the opening thread; nothing else touches the output until it has ended.
 void SoundEngine::OpenOutput()
 {
-    if (options_.Output == SoundOptions::Output::Manual)
-        return;
+    pthread_setname_np(pthread_self(), "audio-open");
     std::string error = "none found";
     if (AnyOutputPresent())
         output_ = OpenDeviceOutput(mixer_, options_.BufferFrames, driver_, error);
@@ -71,6 +79,7 @@ void SoundEngine::OpenOutput()
 
 void SoundEngine::CheckOutput()
 {
+    FinishOpening();
     if (!output_)
         return;
     if (!output_->Silent()) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 // Receives, on the GUI thread, the end of a play it started on its channel.
 class EndListener {
@@ -56,8 +57,9 @@ public:
     // server reads the stream's icon name from the environment.
     static void PrepareProcess();
 
-    // Nothing can be heard now: no device, or the device went away.
-    bool IsSilent() const { return !output_ || output_->Silent(); }
+    // Nothing can be heard now: no device, or the device went away. Waits
+    // for the output to be opened.
+    bool IsSilent();
 
     // A mixer channel of its own for a player, or -1 when all are taken.
     int AcquireChannel(EndListener* listener);
@@ -77,6 +79,7 @@ public:
 private:
     void PlayEnded(int channel, PlayEnd end) override;
     void OpenOutput();
+    void FinishOpening();
 
     SoundOptions options_;
     // The driver that opened a device; a lost device is looked for again
@@ -90,4 +93,6 @@ private:
     std::unique_ptr<AudioOutput> output_;
     bool saidSilent_ = false;
     QTimer watch_;
+    // Opens the first output, so that the GUI thread does not wait for it.
+    std::thread opening_;
 };

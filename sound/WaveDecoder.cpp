@@ -1,8 +1,7 @@
 #include "sound/WaveDecoder.h"
 
+#include "sound/SdlLibrary.h"
 #include "sound/SoundFormat.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +15,12 @@ constexpr size_t ConverterSlack = 4096;
 constexpr int InputSlice = 64 * 1024;
 
 struct DecodedWave {
+    explicit DecodedWave(const SdlLibrary& sdl) : Sdl(sdl) {}
+    ~DecodedWave() { Sdl.FreeWAV(Samples); }
+    const SdlLibrary& Sdl;
     SDL_AudioSpec Format{};
     Uint8* Samples = nullptr;
     Uint32 Length = 0;
-    ~DecodedWave() { SDL_FreeWAV(Samples); }
 };
 
 } // namespace
@@ -32,17 +33,20 @@ std::shared_ptr<SampleBuffer> MakeWaveBuffer(const WaveFileInfo& info)
 
 bool DecodeWave(const std::vector<uint8_t>& bytes, SampleBuffer& out)
 {
-    DecodedWave wave;
+    const SdlLibrary* sdl = SdlLibrary::Get();
+    if (!sdl)
+        return false;
+    DecodedWave wave(*sdl);
     SDL_AudioStream* stream = nullptr;
     {
         // SDL chooses its converters and builds its resampling filter at the
         // first use, unguarded: two players' workers must not both be first.
         static std::mutex firstUse;
         std::lock_guard lock(firstUse);
-        SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (!source || !SDL_LoadWAV_RW(source, 1, &wave.Format, &wave.Samples, &wave.Length))
+        SDL_RWops* source = sdl->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (!source || !sdl->LoadWAV_RW(source, 1, &wave.Format, &wave.Samples, &wave.Length))
             return false;
-        stream = SDL_NewAudioStream(wave.Format.format, wave.Format.channels, wave.Format.freq, AUDIO_S16SYS,
+        stream = sdl->NewAudioStream(wave.Format.format, wave.Format.channels, wave.Format.freq, AUDIO_S16SYS,
                                     OutputChannels, OutputRate);
     }
     if (!stream)
@@ -54,7 +58,7 @@ bool DecodeWave(const std::vector<uint8_t>& bytes, SampleBuffer& out)
             const size_t room = std::min(out.CapacityFrames() - done, SampleBuffer::BlockFrames - done % SampleBuffer::BlockFrames);
             if (room == 0)
                 break;
-            const int got = SDL_AudioStreamGet(stream, out.BlockAt(done), static_cast<int>(room) * OutputFrameBytes);
+            const int got = sdl->AudioStreamGet(stream, out.BlockAt(done), static_cast<int>(room) * OutputFrameBytes);
             if (got < 0)
                 ok = false;
             if (got <= 0)
@@ -68,11 +72,11 @@ bool DecodeWave(const std::vector<uint8_t>& bytes, SampleBuffer& out)
     const Uint32 sliceBytes = std::max<Uint32>(1, InputSlice / frameBytes) * frameBytes;
     for (Uint32 at = 0; ok && at < wave.Length && !out.Cancelled(); at += sliceBytes) {
         const int slice = static_cast<int>(std::min<Uint32>(sliceBytes, wave.Length - at));
-        ok = SDL_AudioStreamPut(stream, wave.Samples + at, slice) == 0;
+        ok = sdl->AudioStreamPut(stream, wave.Samples + at, slice) == 0;
         take();
     }
-    if (ok && SDL_AudioStreamFlush(stream) == 0)
+    if (ok && sdl->AudioStreamFlush(stream) == 0)
         take();
-    SDL_FreeAudioStream(stream);
+    sdl->FreeAudioStream(stream);
     return ok;
 }

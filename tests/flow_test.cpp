@@ -384,6 +384,7 @@ TEST(Flow, theWindowsAndTheSoundCarryTheProgramsNameAndIcon)
     EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
     EXPECT_FALSE(scene.windowIcon().isNull());
     EXPECT_EQ(scene.windowTitle(), QStringLiteral("ポロネラ"));
+    SoundEngine::Current().IsSilent();  // waits until the output is open
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME), "ポロネラ");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_APP_NAME), "ポロネラ");
     EXPECT_STREQ(SDL_getenv("PULSE_PROP_application.icon_name"), "com.example.poronera");

@@ -81,8 +81,12 @@ TEST(ScreenText, everyLabelSizedToItsTextHoldsAllOfItOnOneLine)
     TForm2& title = program.title;
     TForm3& help = program.help;
     std::vector<QLabel*> labels{title.Label1, title.Label2, help.Label1, help.Label2, help.Label3, help.Label6};
-    for (QLabel* line : title.StoryLineLabels())
+    // The story's lines as the story shows them.
+    for (QLabel* line : title.StoryLineLabels()) {
+        line->setVisible(true);
         labels.push_back(line);
+    }
+    title.show();
     for (QLabel* label : labels) {
         EXPECT_FALSE(label->wordWrap()) << label->text().toStdString();
         ExpectInsideItsBox(label, {label->text()});
