@@ -11,7 +11,8 @@
 #            bare window's
 #   cpu      whole-process CPU with the scene up and the music looping, idle
 #            and while dragging, against a bare window repainting 64 x 64 ten
-#            times a second (repaint_floor); the audio thread's own share
+#            times a second (repaint_floor) over the same seconds; the audio
+#            thread's own share
 #
 # Usage: bench/beside_the_floor.sh [BUILD] [PAIRS] [SECONDS]   (build, 20, 20)
 set -euo pipefail
@@ -63,17 +64,23 @@ echo "shared libraries loaded at that moment: ours $libs_ours, bare $libs_bare;"
   "peak memory then: ours $rss_ours MB, bare $rss_bare MB"
 
 # --- the program, driven ---------------------------------------------------
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-thread_ticks() {  # the CPU of the process's threads whose name starts with $2
-  local sum=0 t
+# CPU time in nanoseconds, summed over the process's threads whose name
+# starts with $2 (all of them when it is empty): the scheduler's own count,
+# finer than the clock ticks of /proc/PID/stat.
+cpu_ns() {
+  local t sum=0
   for t in /proc/"$1"/task/*; do
-    case "$(cat "$t/comm")" in "$2"*) sum=$((sum + $(awk '{print $14 + $15}' "$t/stat"))) ;; esac
+    case "$(cat "$t/comm" 2>/dev/null)" in "${2:-}"*) sum=$((sum + $(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0))) ;; esac
   done
   echo "$sum"
 }
-hz=$(getconf CLK_TCK)
-percent() { echo "scale=2; 100 * $1 / ($hz * $seconds)" | bc; }
+percent() { echo "scale=3; 100 * $1 / ($seconds * 1000000000)" | bc; }
 
+# The floor runs beside the program and is measured over the same seconds:
+# the load of the machine (and of the host under a virtual one) comes and
+# goes, and both see the same.
+"$build/repaint_floor" > /dev/null 2>&1 &
+floor=$!
 "$build/poronera" > "$run/program.log" 2>&1 &
 program=$!
 title=$(window_named " ")
@@ -83,14 +90,17 @@ scene=$(window_named ポロネラ)
 sleep 3
 
 # Idle: the scene up, the music looping.
-start=$(cpu_ticks "$program")
-audio_start=$(thread_ticks "$program" SDLAudio)
+start=$(cpu_ns "$program")
+audio_start=$(cpu_ns "$program" SDLAudio)
+floor_start=$(cpu_ns "$floor")
 sleep "$seconds"
-idle=$(percent $(($(cpu_ticks "$program") - start)))
-audio=$(percent $(($(thread_ticks "$program" SDLAudio) - audio_start)))
+idle=$(percent $(($(cpu_ns "$program") - start)))
+audio=$(percent $(($(cpu_ns "$program" SDLAudio) - audio_start)))
+floor_idle=$(percent $(($(cpu_ns "$floor") - floor_start)))
 
 # Dragging the swimmer around.
-start=$(cpu_ticks "$program")
+start=$(cpu_ns "$program")
+floor_start=$(cpu_ns "$floor")
 xdotool mousemove --window "$scene" 200 450 mousedown 1
 end=$((SECONDS + seconds))
 i=0
@@ -100,7 +110,8 @@ while [ $SECONDS -lt $end ]; do
   sleep 0.05
 done
 xdotool mouseup 1
-dragging=$(percent $(($(cpu_ticks "$program") - start)))
+dragging=$(percent $(($(cpu_ns "$program") - start)))
+floor_drag=$(percent $(($(cpu_ns "$floor") - floor_start)))
 
 # The rest of a whole run, then its peak memory.
 for x in 49 150 252; do click "$scene" "$x" 536; sleep 1; done   # the voice clips
@@ -112,19 +123,13 @@ kill "$program"
 wait "$program" 2> /dev/null || true
 program=""
 
-# The floor's CPU.
-"$build/repaint_floor" > /dev/null 2>&1 &
-floor=$!
-sleep 2
-start=$(cpu_ticks "$floor")
-sleep "$seconds"
-floor_cpu=$(percent $(($(cpu_ticks "$floor") - start)))
 kill "$floor"
 floor=""
 
 echo "peak memory over a whole run: ours $peak MB, a bare Qt window $rss_bare MB:" \
   "+$(echo "$peak - $rss_bare" | bc) MB (goal at most +20 MB)"
 echo "CPU over $seconds s with the scene up and the music looping: ours $idle %, a bare window repainting 64 x 64" \
-  "at 10 Hz $floor_cpu %: $(ratio "$idle" "$floor_cpu")x (goal at most 1.2x)"
-echo "  the same while dragging: $dragging %: $(ratio "$dragging" "$floor_cpu")x (goal at most 1.5x)"
+  "at 10 Hz $floor_idle %: $(ratio "$idle" "$floor_idle")x (goal at most 1.2x)"
+echo "  the same while dragging: ours $dragging %, the bare window meanwhile $floor_drag %:" \
+  "$(ratio "$dragging" "$floor_drag")x (goal at most 1.5x)"
 echo "  the audio thread alone: $audio % of a core (goal at most 0.3 %)"

@@ -31,5 +31,10 @@ QFont FaceFont(Face face, int pixelHeight)
 {
     QFont font(FaceName(face));
     font.setPixelSize(pixelHeight);
+    // The faces are drawn as designed, without hinting: at these sizes the
+    // brush and pen strokes keep their shapes, and the rasteriser's
+    // auto-hinter would otherwise read through megabytes of each face
+    // before the first character is drawn.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
