@@ -74,21 +74,7 @@ void SetTextColour(QLabel* label, const QColor& color)
     label->setPalette(palette);
 }
 
-} // namespace
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    SetTextColour(label, color);
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
-namespace {
-
+// Sizes a label to its text when it is first shown.
 class SizeOnFirstShow : public QObject {
 public:
     using QObject::QObject;
@@ -107,15 +93,21 @@ protected:
 
 } // namespace
 
-QLabel* MakeHiddenLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font)
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font, const QColor& color)
 {
     auto* label = new QLabel(text, parent);
-    label->setVisible(false);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    SetTextColour(label, WindowText);
+    SetTextColour(label, color);
     label->move(at);
     label->installEventFilter(new SizeOnFirstShow(label));
+    return label;
+}
+
+QLabel* MakeHiddenLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font)
+{
+    QLabel* label = MakeLabel(parent, text, at, font);
+    label->setVisible(false);
     return label;
 }
 

@@ -43,11 +43,11 @@ struct EdgePanels {
 };
 EdgePanels MakeEdgePanels(QWidget* parent);
 
-// A label of plain text sized to its text.
+// A label of plain text, sized to its text when it is first shown: laying
+// out text that nobody sees yet would only delay the window on screen.
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font,
                   const QColor& color = WindowText);
-// The same, hidden, and sized to its text when it is first shown: laying out
-// text that nobody sees yet would only delay the window it is on.
+// The same, hidden.
 QLabel* MakeHiddenLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font);
 // A label in a fixed box; its text, given in pieces, wraps between them and
 // at runs of spaces.

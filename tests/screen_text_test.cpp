@@ -87,6 +87,7 @@ TEST(ScreenText, everyLabelSizedToItsTextHoldsAllOfItOnOneLine)
         labels.push_back(line);
     }
     title.show();
+    help.show();
     for (QLabel* label : labels) {
         EXPECT_FALSE(label->wordWrap()) << label->text().toStdString();
         ExpectInsideItsBox(label, {label->text()});
