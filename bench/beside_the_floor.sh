@@ -75,6 +75,19 @@ cpu_ns() {
   echo "$sum"
 }
 percent() { echo "scale=3; 100 * $1 / ($seconds * 1000000000)" | bc; }
+# How often the process's threads (those whose name starts with $2) went to
+# sleep and were woken: a count that a busy host does not inflate, unlike
+# the CPU time.
+wakeups() {
+  local t sum=0
+  for t in /proc/"$1"/task/*; do
+    case "$(cat "$t/comm" 2>/dev/null)" in
+    "${2:-}"*) sum=$((sum + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0))) ;;
+    esac
+  done
+  echo "$sum"
+}
+per_second() { echo "scale=1; $1 / $seconds" | bc; }
 
 # The floor runs beside the program and is measured over the same seconds:
 # the load of the machine (and of the host under a virtual one) comes and
@@ -93,7 +106,13 @@ sleep 3
 start=$(cpu_ns "$program")
 audio_start=$(cpu_ns "$program" SDLAudio)
 floor_start=$(cpu_ns "$floor")
+woken=$(wakeups "$program")
+audio_woken=$(wakeups "$program" SDLAudio)
+floor_woken=$(wakeups "$floor")
 sleep "$seconds"
+woken=$(per_second $(($(wakeups "$program") - woken)))
+audio_woken=$(per_second $(($(wakeups "$program" SDLAudio) - audio_woken)))
+floor_woken=$(per_second $(($(wakeups "$floor") - floor_woken)))
 idle=$(percent $(($(cpu_ns "$program") - start)))
 audio=$(percent $(($(cpu_ns "$program" SDLAudio) - audio_start)))
 floor_idle=$(percent $(($(cpu_ns "$floor") - floor_start)))
@@ -133,3 +152,4 @@ echo "CPU over $seconds s with the scene up and the music looping: ours $idle %,
 echo "  the same while dragging: ours $dragging %, the bare window meanwhile $floor_drag %:" \
   "$(ratio "$dragging" "$floor_drag")x (goal at most 1.5x)"
 echo "  the audio thread alone: $audio % of a core (goal at most 0.3 %)"
+echo "  wakeups per second meanwhile: ours $woken (the audio thread $audio_woken), the bare window $floor_woken"
