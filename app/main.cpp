@@ -6,6 +6,7 @@
 #include "platform/QuitOnSignals.h"
 #include "platform/WindowSystemCheck.h"
 #include "sound/SoundEngine.h"
+#include "sound/TuneCache.h"
 
 #include <QApplication>
 
@@ -21,7 +22,7 @@ int main(int argc, char* argv[])
     SetUpApplication(app);
     const std::jthread faces = WarmUpFaces(fontConfig);
     QuitOnTerminationSignals();
-    SoundEngine sound;
+    SoundEngine sound({.TuneCacheFolder = TuneCache::DefaultFolder()});
     Program program(sound);
     program.Start();
     return app.exec();

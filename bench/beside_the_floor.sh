@@ -8,7 +8,8 @@
 #            loaded and peak memory at that moment
 #   memory   peak memory over a whole run (title, story, scene, both tunes
 #            played and switched, drag, the voice buttons, help) against the
-#            bare window's
+#            bare window's: the first run, which renders the tunes, and a
+#            second, which reads them from where the first kept them
 #   cpu      whole-process CPU with the scene up and the music looping, idle
 #            and while dragging, against a bare window repainting 64 x 64 ten
 #            times a second (repaint_floor) over the same seconds; the audio
@@ -36,6 +37,9 @@ HOME="$run" XDG_RUNTIME_DIR="$run" pulseaudio -n --daemonize=no --exit-idle-time
   --load="module-null-sink sink_name=bench rate=44100" > /dev/null 2>&1 &
 pulse=$!
 export PULSE_SERVER="unix:$run/native"
+# The program keeps its rendered tunes in a cache folder of the run's own,
+# empty at first.
+export XDG_CACHE_HOME="$run/cache"
 for _ in $(seq 100); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
@@ -94,13 +98,27 @@ per_second() { echo "scale=1; $1 / $seconds" | bc; }
 # goes, and both see the same.
 "$build/repaint_floor" > /dev/null 2>&1 &
 floor=$!
-"$build/poronera" > "$run/program.log" 2>&1 &
-program=$!
-title=$(window_named " ")
-sleep 5                              # the title music and two lines of the story
-click "$title" 188 534               # はじめる: the scene music
-scene=$(window_named ポロネラ)
-sleep 3
+start_program() {
+  "$build/poronera" > "$run/program.log" 2>&1 &
+  program=$!
+  title=$(window_named " ")
+  sleep 5                              # the title music and two lines of the story
+  click "$title" 188 534               # はじめる: the scene music
+  scene=$(window_named ポロネラ)
+  sleep 3
+}
+# The rest of a whole run; its peak memory in MB goes to $peak_mb.
+end_program() {
+  for x in 49 150 252; do click "$scene" "$x" 536; sleep 1; done   # the voice clips
+  click "$scene" 354 536                                           # ぼく
+  help=$(window_named " ")
+  click "$help" 451 526                                            # もどる
+  peak_mb=$(awk '/VmHWM/ {print $2 / 1024}' "/proc/$program/status")
+  kill "$program"
+  wait "$program" 2> /dev/null || true
+  program=""
+}
+start_program
 
 # Idle: the scene up, the music looping.
 start=$(cpu_ns "$program")
@@ -132,21 +150,20 @@ xdotool mouseup 1
 dragging=$(percent $(($(cpu_ns "$program") - start)))
 floor_drag=$(percent $(($(cpu_ns "$floor") - floor_start)))
 
-# The rest of a whole run, then its peak memory.
-for x in 49 150 252; do click "$scene" "$x" 536; sleep 1; done   # the voice clips
-click "$scene" 354 536                                           # ぼく
-help=$(window_named " ")
-click "$help" 451 526                                            # もどる
-peak=$(awk '/VmHWM/ {print $2 / 1024}' "/proc/$program/status")
-kill "$program"
-wait "$program" 2> /dev/null || true
-program=""
+end_program
+peak=$peak_mb
+# A second whole run, with the tunes kept by the first.
+start_program
+xdotool mousemove --window "$scene" 200 450 mousedown 1 mousemove --window "$scene" 300 420 mouseup 1
+end_program
+kept_peak=$peak_mb
 
 kill "$floor"
 floor=""
 
-echo "peak memory over a whole run: ours $peak MB, a bare Qt window $rss_bare MB:" \
-  "+$(echo "$peak - $rss_bare" | bc) MB (goal at most +20 MB)"
+echo "peak memory over a whole run: ours $peak MB the first time (it renders the tunes)," \
+  "$kept_peak MB once they are kept; a bare Qt window $rss_bare MB:" \
+  "+$(echo "$peak - $rss_bare" | bc) MB, +$(echo "$kept_peak - $rss_bare" | bc) MB (goal at most +20 MB)"
 echo "CPU over $seconds s with the scene up and the music looping: ours $idle %, a bare window repainting 64 x 64" \
   "at 10 Hz $floor_idle %: $(ratio "$idle" "$floor_idle")x (goal at most 1.2x)"
 echo "  the same while dragging: ours $dragging %, the bare window meanwhile $floor_drag %:" \

@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "platform/FontWarmUp.h"
 #include "sound/SoundEngine.h"
+#include "sound/TuneCache.h"
 
 #include <QApplication>
 
@@ -20,7 +21,7 @@ int main(int argc, char* argv[])
     SetUpApplication(app);
     const std::jthread faces = WarmUpFaces(fontConfig);
     clock.Mark("its set-up");
-    SoundEngine sound;
+    SoundEngine sound({.TuneCacheFolder = TuneCache::DefaultFolder()});
     clock.Mark("the sound engine and its output");
     Program program(sound);
     clock.Mark("the three windows");

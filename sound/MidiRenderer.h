@@ -27,6 +27,9 @@ public:
 
     // The General MIDI soundfont, or an empty string when none is installed.
     static std::string SoundFontPath();
+    // How a tune is rendered, in words: a tune kept from a rendering made
+    // another way is not used. Change it with the rendering.
+    static constexpr const char* Recipe = "44100 Hz stereo, gain 0.55, 2 s ringing, dynamic samples, 64-frame blocks";
 
     // The buffer for the file's rendering: the tune up to its last tick,
     // then its ringing.

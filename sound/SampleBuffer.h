@@ -56,6 +56,11 @@ public:
     {
         return blocks_[frame / BlockFrames][2 * (frame % BlockFrames) + side];
     }
+    // The ready frames from `frame` to the end of its block.
+    const int16_t* BlockData(size_t frame) const
+    {
+        return blocks_[frame / BlockFrames].get() + 2 * (frame % BlockFrames);
+    }
 
 private:
     std::vector<std::unique_ptr<int16_t[]>> blocks_;

@@ -63,9 +63,21 @@ void SoundDecoder::Work()
 void SoundDecoder::Run(Job& job)
 {
     SampleBuffer& out = *job.Out;
-    const bool ok = job.File.IsMidi ? midi_.Render(job.File.Bytes, out) : DecodeWave(job.File.Bytes, out);
+    const bool ok = job.File.IsMidi ? MakeTune(job.File.Bytes, out) : DecodeWave(job.File.Bytes, out);
     if (!ok && !out.Cancelled())
         std::fprintf(stderr, "poronera: %s\n",
                      job.File.IsMidi ? "the synthesiser failed to play a MIDI file" : "SDL could not decode a wave file");
     out.Finish(!ok);
+}
+
+bool SoundDecoder::MakeTune(const std::vector<uint8_t>& midi, SampleBuffer& out)
+{
+    const std::filesystem::path kept = tunes_.PathFor(midi, MidiRenderer::SoundFontPath(), MidiRenderer::Recipe);
+    if (TuneCache::Load(kept, out))
+        return true;
+    if (!midi_.Render(midi, out))
+        return false;
+    if (!out.Cancelled())
+        TuneCache::Store(kept, out);
+    return true;
 }

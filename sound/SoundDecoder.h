@@ -1,13 +1,14 @@
 #pragma once
 // Makes an opened file's samples on a worker thread of the player's own, so
 // that neither a tune's rendering nor a long clip's decoding holds up the
-// windows: waves through SDL's decoder, MIDI through the synthesiser. The
-// worker keeps the synthesiser between tunes and gives its memory back
-// after a few idle seconds.
+// windows: waves through SDL's decoder, MIDI through the synthesiser, or
+// from the tunes kept from an earlier run. The worker keeps the synthesiser
+// between tunes and gives its memory back after a few idle seconds.
 
 #include "sound/MidiRenderer.h"
 #include "sound/SampleBuffer.h"
 #include "sound/SoundFileReader.h"
+#include "sound/TuneCache.h"
 
 #include <condition_variable>
 #include <memory>
@@ -17,7 +18,8 @@
 
 class SoundDecoder {
 public:
-    SoundDecoder() = default;
+    // Tunes are kept in `tuneCache` and read back from it.
+    explicit SoundDecoder(std::filesystem::path tuneCache = {}) : tunes_(std::move(tuneCache)) {}
     ~SoundDecoder();
     SoundDecoder(const SoundDecoder&) = delete;
     SoundDecoder& operator=(const SoundDecoder&) = delete;
@@ -36,6 +38,7 @@ private:
 
     void Work();
     void Run(Job& job);
+    bool MakeTune(const std::vector<uint8_t>& midi, SampleBuffer& out);
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -44,4 +47,5 @@ private:
     bool quit_ = false;
     std::thread worker_;  // started by the first file
     MidiRenderer midi_;
+    TuneCache tunes_;
 };

@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,6 +42,8 @@ struct SoundOptions {
     int BufferFrames = 2048;
     // How often the engine looks whether its output went away or came back.
     int WatchIntervalMs = 500;
+    // Where rendered tunes are kept between runs; empty keeps none.
+    std::filesystem::path TuneCacheFolder;
 };
 
 class SoundEngine : private Mixer::EndSink {
@@ -67,6 +70,7 @@ public:
     void ReleaseChannel(int channel);
 
     Mixer& GetMixer() { return mixer_; }
+    const std::filesystem::path& TuneCacheFolder() const { return options_.TuneCacheFolder; }
 
     // Manual output: mixes `frames` frames into `out` now.
     void Pump(int16_t* out, int frames) { mixer_.Mix(out, frames); }

@@ -4,7 +4,7 @@
 #include "sound/SoundError.h"
 #include "sound/SoundFileReader.h"
 
-SoundPlayer::SoundPlayer(SoundEngine& engine) : engine_(engine)
+SoundPlayer::SoundPlayer(SoundEngine& engine) : engine_(engine), decoder_(engine.TuneCacheFolder())
 {
     channel_ = engine_.AcquireChannel(this);
 }

@@ -72,7 +72,8 @@ fi
 escaped() { perl -pe 's/([\x80-\xff])/sprintf("\\%03o", ord($1))/ge' <<<"$1"; }
 
 # Runs the installed program from `root` for a few seconds: it must find
-# its title music beside itself and open nothing for writing.
+# its title music beside itself and open nothing for writing but in the
+# folder where it keeps its rendered tunes.
 run_from() {
   local root=$1 status=0
   QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
@@ -83,7 +84,8 @@ run_from() {
   program_dir=$(escaped "$root/usr/lib/poronera")
   grep -F "\"$program_dir/aug02.mid\", O_RDONLY" "$work/trace" | grep -qv -- '= -1 ' \
     || fail "the program did not open its title music beside itself in \"$root\""
-  if grep -E '(O_WRONLY|O_RDWR|O_CREAT)' "$work/trace" | grep -v -E '"/(dev|proc)/'; then
+  if grep -E '(O_WRONLY|O_RDWR|O_CREAT)' "$work/trace" | grep -v -E '"/(dev|proc)/' \
+    | grep -vF "\"$(escaped "$work/home/.cache/poronera/")"; then
     fail "the program opened files for writing"
   fi
 }
