@@ -46,26 +46,31 @@ median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2
 ratio() { if [ "$(echo "$2 == 0" | bc)" -eq 1 ]; then echo "n/a "; else echo "scale=2; $1 / $2" | bc; fi; }
 
 # --- start ---------------------------------------------------------------
-: > "$run/ours"
-: > "$run/bare"
-for _ in $(seq "$pairs"); do
-  (cd "$build" && ./startup_bench) >> "$run/ours.log" 2>&1
-  (cd "$build" && ./minimal_window) >> "$run/bare.log" 2>&1
-done
-grep -oE 'visible [0-9.]+' "$run/ours.log" | cut -d' ' -f2 > "$run/ours"
-grep -oE 'visible [0-9.]+' "$run/bare.log" | cut -d' ' -f2 > "$run/bare"
-ours=$(median < "$run/ours")
-bare=$(median < "$run/bare")
-echo "start to the window visible, median of $pairs pairs: ours $ours ms, a bare Qt window $bare ms:" \
-  "$(ratio "$ours" "$bare")x (goal at most 1.3x)"
-echo "  ours $(sort -n "$run/ours" | head -1)-$(sort -n "$run/ours" | tail -1) ms," \
-  "bare $(sort -n "$run/bare" | head -1)-$(sort -n "$run/bare" | tail -1) ms"
-libs_ours=$(grep -oE 'libraries [0-9]+' "$run/ours.log" | tail -1 | cut -d' ' -f2)
-libs_bare=$(grep -oE 'libraries [0-9]+' "$run/bare.log" | tail -1 | cut -d' ' -f2)
-rss_ours=$(grep -oE 'peak RSS [0-9.]+' "$run/ours.log" | cut -d' ' -f3 | median)
-rss_bare=$(grep -oE 'peak RSS [0-9.]+' "$run/bare.log" | cut -d' ' -f3 | median)
-echo "shared libraries loaded at that moment: ours $libs_ours, bare $libs_bare;" \
-  "peak memory then: ours $rss_ours MB, bare $rss_bare MB"
+# Alternating pairs; $1 says which start this is.
+start_pairs() {
+  : > "$run/ours.log"
+  : > "$run/bare.log"
+  for _ in $(seq "$pairs"); do
+    (cd "$build" && ./startup_bench) >> "$run/ours.log" 2>&1
+    (cd "$build" && ./minimal_window) >> "$run/bare.log" 2>&1
+  done
+  grep -oE 'visible [0-9.]+' "$run/ours.log" | cut -d' ' -f2 > "$run/ours"
+  grep -oE 'visible [0-9.]+' "$run/bare.log" | cut -d' ' -f2 > "$run/bare"
+  local ours bare libs_ours libs_bare rss_ours
+  ours=$(median < "$run/ours")
+  bare=$(median < "$run/bare")
+  echo "start to the window visible ($1), median of $pairs pairs: ours $ours ms, a bare Qt window $bare ms:" \
+    "$(ratio "$ours" "$bare")x (goal at most 1.3x)"
+  echo "  ours $(sort -n "$run/ours" | head -1)-$(sort -n "$run/ours" | tail -1) ms," \
+    "bare $(sort -n "$run/bare" | head -1)-$(sort -n "$run/bare" | tail -1) ms"
+  libs_ours=$(grep -oE 'libraries [0-9]+' "$run/ours.log" | tail -1 | cut -d' ' -f2)
+  libs_bare=$(grep -oE 'libraries [0-9]+' "$run/bare.log" | tail -1 | cut -d' ' -f2)
+  rss_ours=$(grep -oE 'peak RSS [0-9.]+' "$run/ours.log" | cut -d' ' -f3 | median)
+  rss_bare=$(grep -oE 'peak RSS [0-9.]+' "$run/bare.log" | cut -d' ' -f3 | median)
+  echo "  shared libraries loaded at that moment: ours $libs_ours, bare $libs_bare;" \
+    "peak memory then: ours $rss_ours MB, bare $rss_bare MB"
+}
+start_pairs "no tune kept yet: the title tune is rendered"
 
 # --- the program, driven ---------------------------------------------------
 # CPU time in nanoseconds, summed over the process's threads whose name
@@ -152,14 +157,14 @@ floor_drag=$(percent $(($(cpu_ns "$floor") - floor_start)))
 
 end_program
 peak=$peak_mb
+kill "$floor"
+floor=""
+start_pairs "the tunes kept by the run before"
 # A second whole run, with the tunes kept by the first.
 start_program
 xdotool mousemove --window "$scene" 200 450 mousedown 1 mousemove --window "$scene" 300 420 mouseup 1
 end_program
 kept_peak=$peak_mb
-
-kill "$floor"
-floor=""
 
 echo "peak memory over a whole run: ours $peak MB the first time (it renders the tunes)," \
   "$kept_peak MB once they are kept; a bare Qt window $rss_bare MB:" \
