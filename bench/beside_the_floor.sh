@@ -140,20 +140,33 @@ idle=$(percent $(($(cpu_ns "$program") - start)))
 audio=$(percent $(($(cpu_ns "$program" SDLAudio) - audio_start)))
 floor_idle=$(percent $(($(cpu_ns "$floor") - floor_start)))
 
+# Dragging over window $1 for the measured seconds: the left button held,
+# the pointer moved twenty times a second.
+drag_over() {
+  local i=0 end=$((SECONDS + seconds))
+  xdotool mousemove --window "$1" 200 450 mousedown 1
+  while [ $SECONDS -lt $end ]; do
+    i=$((i + 1))
+    xdotool mousemove --window "$1" $((20 + (i * 37) % 470)) $((380 + (i * 13) % 120))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+}
+
 # Dragging the swimmer around.
 start=$(cpu_ns "$program")
 floor_start=$(cpu_ns "$floor")
-xdotool mousemove --window "$scene" 200 450 mousedown 1
-end=$((SECONDS + seconds))
-i=0
-while [ $SECONDS -lt $end ]; do
-  i=$((i + 1))
-  xdotool mousemove --window "$scene" $((20 + (i * 37) % 470)) $((380 + (i * 13) % 120))
-  sleep 0.05
-done
-xdotool mouseup 1
+drag_over "$scene"
 dragging=$(percent $(($(cpu_ns "$program") - start)))
 floor_drag=$(percent $(($(cpu_ns "$floor") - floor_start)))
+# The same drag over the bare window, which then handles the same pointer
+# moves; the program, idle meanwhile, is measured too.
+floor_window=$(xdotool search --onlyvisible --pid "$floor" | head -1)
+start=$(cpu_ns "$program")
+floor_start=$(cpu_ns "$floor")
+drag_over "$floor_window"
+idle_again=$(percent $(($(cpu_ns "$program") - start)))
+floor_dragged=$(percent $(($(cpu_ns "$floor") - floor_start)))
 
 end_program
 peak=$peak_mb
@@ -173,5 +186,7 @@ echo "CPU over $seconds s with the scene up and the music looping: ours $idle %,
   "at 10 Hz $floor_idle %: $(ratio "$idle" "$floor_idle")x (goal at most 1.2x)"
 echo "  the same while dragging: ours $dragging %, the bare window meanwhile $floor_drag %:" \
   "$(ratio "$dragging" "$floor_drag")x (goal at most 1.5x)"
+echo "  the bare window dragged over the same way: $floor_dragged % (ours, idle meanwhile, $idle_again %):" \
+  "ours dragged $(ratio "$dragging" "$floor_dragged")x"
 echo "  the audio thread alone: $audio % of a core (goal at most 0.3 %)"
 echo "  wakeups per second meanwhile: ours $woken (the audio thread $audio_woken), the bare window $floor_woken"
