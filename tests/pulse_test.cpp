@@ -22,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -88,53 +89,89 @@ double Rms(const std::vector<int16_t>& s, size_t from, size_t to)
 
 // Where in `heard` (from `from` on, up to `maxLag` later) the first
 // `window` samples of `expected` are found, and how alike they sound there
-// (normalised correlation, 1 for the same sound). Through a real server on
-// a busy machine a few samples can go missing; another sound, or the same
-// sound from elsewhere, scores under 0.3.
+// (normalised correlation, 1 for the same sound). Through a real server on a
+// busy machine a few milliseconds can go missing from the recording or be
+// played late, with silence before them: the window is matched in 50 ms
+// pieces, each where the one before it ended give or take 50 ms, and one
+// piece may be spoilt. Another sound, or the same sound from elsewhere,
+// scores under 0.6 in most pieces; the scene music with the title music
+// mixed in at half its level scored 0.94, at the same level 0.81.
 constexpr double Alike = 0.8;
+constexpr double Alone = 0.96;
 struct Match {
     double Likeness = 0;
     size_t At = 0;
+    long Slip = 0;  // samples the later pieces were found later (+) or earlier (-) than the first
 };
-Match Find(const std::vector<int16_t>& heard, size_t from, size_t maxLag, const std::vector<int16_t>& expected,
-           size_t window)
+
+double Likeness(const float* a, const float* b, size_t n)
 {
-    // Coarsely on averages of four samples, then sample by sample.
-    auto coarse = [](const std::vector<int16_t>& s, size_t begin, size_t n) {
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < n; ++i) {
+        ab += static_cast<double>(a[i]) * b[i];
+        aa += static_cast<double>(a[i]) * a[i];
+        bb += static_cast<double>(b[i]) * b[i];
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+std::vector<float> Floats(const std::vector<int16_t>& s, size_t begin, size_t n)
+{
+    begin = std::min(begin, s.size());
+    return {s.begin() + static_cast<long>(begin), s.begin() + static_cast<long>(std::min(s.size(), begin + n))};
+}
+
+// Where in heard[first, last] `piece` begins, sample by sample.
+Match Place(const std::vector<int16_t>& heard, size_t first, size_t last, const std::vector<float>& piece)
+{
+    Match best{0, first};
+    const std::vector<float> h = Floats(heard, first, last - first + piece.size());
+    for (size_t lag = 0; lag + piece.size() <= h.size(); ++lag) {
+        const double l = Likeness(h.data() + lag, piece.data(), piece.size());
+        if (l > best.Likeness)
+            best = {l, first + lag};
+    }
+    return best;
+}
+
+// Where the piece begins within `maxLag` of `from`: coarsely on averages of
+// four samples, then sample by sample.
+Match PlaceFar(const std::vector<int16_t>& heard, size_t from, size_t maxLag, const std::vector<float>& piece)
+{
+    auto coarse = [](const std::vector<float>& s) {
         std::vector<float> out;
-        for (size_t i = begin; i + 4 <= std::min(s.size(), begin + n); i += 4)
-            out.push_back(static_cast<float>(s[i] + s[i + 1] + s[i + 2] + s[i + 3]));
+        for (size_t i = 0; i + 4 <= s.size(); i += 4)
+            out.push_back(s[i] + s[i + 1] + s[i + 2] + s[i + 3]);
         return out;
     };
-    auto likeness = [](const float* a, const float* b, size_t n) {
-        double ab = 0, aa = 0, bb = 0;
-        for (size_t i = 0; i < n; ++i) {
-            ab += static_cast<double>(a[i]) * b[i];
-            aa += static_cast<double>(a[i]) * a[i];
-            bb += static_cast<double>(b[i]) * b[i];
-        }
-        return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
-    };
-    const std::vector<float> e = coarse(expected, 0, window);
-    const std::vector<float> h = coarse(heard, from, maxLag + window);
-    Match best;
+    const std::vector<float> e = coarse(piece);
+    const std::vector<float> h = coarse(Floats(heard, from, maxLag + piece.size()));
+    Match best{0, from};
     for (size_t lag = 0; lag + e.size() <= h.size(); ++lag) {
-        const double l = likeness(h.data() + lag, e.data(), e.size());
+        const double l = Likeness(h.data() + lag, e.data(), e.size());
         if (l > best.Likeness)
             best = {l, from + 4 * lag};
     }
-    std::vector<float> fullExpected(expected.begin(), expected.begin() + static_cast<long>(std::min(window, expected.size())));
-    Match fine = best;
-    for (size_t at = best.At > 8 ? best.At - 8 : 0; at <= best.At + 8; ++at) {
-        if (at + fullExpected.size() > heard.size())
-            break;
-        std::vector<float> part(heard.begin() + static_cast<long>(at),
-                                heard.begin() + static_cast<long>(at + fullExpected.size()));
-        const double l = likeness(part.data(), fullExpected.data(), part.size());
-        if (l >= fine.Likeness)
-            fine = {l, at};
+    return Place(heard, best.At > 8 ? best.At - 8 : 0, best.At + 8, piece);
+}
+
+Match Find(const std::vector<int16_t>& heard, size_t from, size_t maxLag, const std::vector<int16_t>& expected,
+           size_t window)
+{
+    constexpr size_t Piece = 2205;
+    constexpr size_t Slack = 2205;
+    const size_t pieces = std::max<size_t>(1, std::min(window, expected.size()) / Piece);
+    const Match first = PlaceFar(heard, from, maxLag, Floats(expected, 0, Piece));
+    std::vector<double> likeness{first.Likeness};
+    size_t next = first.At + Piece;
+    for (size_t p = 1; p < pieces; ++p) {
+        const Match m = Place(heard, next > Slack ? next - Slack : 0, next + Slack, Floats(expected, p * Piece, Piece));
+        likeness.push_back(m.Likeness);
+        next = m.At + Piece;
     }
-    return fine;
+    std::sort(likeness.begin(), likeness.end());
+    return {likeness.size() > 1 ? likeness[1] : likeness[0], first.At,
+            static_cast<long>(next) - static_cast<long>(first.At + pieces * Piece)};
 }
 
 QByteArray ReadAll(const QString& path)
@@ -226,10 +263,11 @@ TEST_F(PulseTest, theTitleMusicSoundsAndGivesWayToTheSceneMusicFromItsStart)
     // After it, the scene music from its start, and nothing else: a second
     // music mixed in, or the tune from its middle, would not sound alike.
     const Match sceneStart = Find(heard, clickedAt, 44100, scene, 11025);
-    EXPECT_GT(sceneStart.Likeness, Alike);
-    std::printf("title music found at %.2f s (likeness %.3f); scene music %.0f ms after the click (likeness %.3f)\n",
-                titleStart.At / 44100.0, titleStart.Likeness, (sceneStart.At - clickedAt) / 44.1,
-                sceneStart.Likeness);
+    EXPECT_GT(sceneStart.Likeness, Alone);
+    std::printf("title music found at %.2f s (likeness %.3f, slip %ld); scene music %.0f ms after the click "
+                "(likeness %.3f, slip %ld)\n",
+                titleStart.At / 44100.0, titleStart.Likeness, titleStart.Slip, (sceneStart.At - clickedAt) / 44.1,
+                sceneStart.Likeness, sceneStart.Slip);
     EXPECT_TRUE(boxes.empty());
 }
 
