@@ -2,8 +2,6 @@
 
 #include "sound/RunTimeLibrary.h"
 
-#include <mutex>
-
 namespace {
 
 const FluidSynthLibrary* Load()
@@ -36,8 +34,7 @@ const FluidSynthLibrary* Load()
 
 const FluidSynthLibrary* FluidSynthLibrary::Get()
 {
-    static std::once_flag once;
-    static const FluidSynthLibrary* loaded = nullptr;
-    std::call_once(once, [] { loaded = Load(); });
+    // Loaded once, by whichever thread asks first.
+    static const FluidSynthLibrary* const loaded = Load();
     return loaded;
 }

@@ -2,8 +2,6 @@
 
 #include "sound/RunTimeLibrary.h"
 
-#include <mutex>
-
 namespace {
 
 const SdlLibrary* Load()
@@ -39,8 +37,7 @@ const SdlLibrary* Load()
 
 const SdlLibrary* SdlLibrary::Get()
 {
-    static std::once_flag once;
-    static const SdlLibrary* loaded = nullptr;
-    std::call_once(once, [] { loaded = Load(); });
+    // Loaded once, by whichever thread asks first.
+    static const SdlLibrary* const loaded = Load();
     return loaded;
 }
