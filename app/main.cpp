@@ -22,7 +22,9 @@ int main(int argc, char* argv[])
     SetUpApplication(app);
     const std::jthread faces = WarmUpFaces(fontConfig);
     QuitOnTerminationSignals();
-    SoundEngine sound({.TuneCacheFolder = TuneCache::DefaultFolder()});
+    SoundOptions soundOptions;
+    soundOptions.TuneCacheFolder = TuneCache::DefaultFolder();
+    SoundEngine sound(soundOptions);
     Program program(sound);
     program.Start();
     return app.exec();

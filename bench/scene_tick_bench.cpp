@@ -12,6 +12,8 @@
 
 namespace {
 
+SoundEngine* engine = nullptr;
+
 struct PaintCounter : QObject {
     long count = 0;
     bool eventFilter(QObject*, QEvent* event) override
@@ -44,7 +46,7 @@ void Ticks(benchmark::State& bench, Tform1& window, AfterTick afterTick)
 void SceneTick(benchmark::State& bench)
 {
     SceneState state;
-    Sounds sounds{SoundEngine::Current()};
+    Sounds sounds{*engine};
     Tform1 window{state, sounds};
     Ticks(bench, window, [] {});
 }
@@ -55,7 +57,7 @@ BENCHMARK(SceneTick)->Unit(benchmark::kMicrosecond);
 void SceneTickAndPaint(benchmark::State& bench)
 {
     SceneState state;
-    Sounds sounds{SoundEngine::Current()};
+    Sounds sounds{*engine};
     Tform1 window{state, sounds};
     PaintCounter paints;
     window.installEventFilter(&paints);
@@ -76,6 +78,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("ポロネラ"));
     SoundEngine sound;
+    engine = &sound;
     SetProgramFolder(QStringLiteral(SOUND_DIR));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

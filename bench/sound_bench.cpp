@@ -25,9 +25,11 @@
 
 namespace {
 
+SoundEngine* engine = nullptr;
+
 void PlayOnAPlayingPlayer(benchmark::State& bench)
 {
-    SoundPlayer wav1;
+    SoundPlayer wav1(*engine);
     wav1.FileName = SoundFilePath("oyogu.wav");
     wav1.Open();
     wav1.Play();
@@ -44,7 +46,7 @@ BENCHMARK(PlayOnAPlayingPlayer);
 
 void OpenTune(benchmark::State& bench, const char* name)
 {
-    SoundPlayer mp1;
+    SoundPlayer mp1(*engine);
     mp1.FileName = SoundFilePath(name);
     for (auto _ : bench)
         mp1.Open();
@@ -106,15 +108,15 @@ void LoopGap()
     file.close();
     const double barSeconds = 224.0 / 480.0 * 0.5;
 
-    SoundPlayer mp1;
+    SoundPlayer mp1(*engine);
     mp1.OnNotify = [](SoundPlayer& p) { RestartMusicAfterItsEnd(p); };
     mp1.FileName = SystemPath(path);
     mp1.Open();
     Capture capture;
-    SoundEngine::Current().GetMixer().SetTap(&Capture::Mix, &capture);
+    engine->SetTap(&Capture::Mix, &capture);
     PlayMusic(mp1);
     RunEventLoop(static_cast<int>(barSeconds * 12 * 1000));
-    SoundEngine::Current().GetMixer().SetTap(nullptr, nullptr);
+    engine->SetTap(nullptr, nullptr);
 
     std::vector<int16_t> left;
     {
@@ -158,7 +160,7 @@ void LoopGap()
 void FirstOpen()
 {
     for (const char* name : {"aug02.mid", "aug01.mid"}) {
-        SoundPlayer mp1;
+        SoundPlayer mp1(*engine);
         mp1.FileName = SoundFilePath(name);
         QElapsedTimer timer;
         timer.start();
@@ -177,7 +179,7 @@ double CpuSeconds()
 
 void CpuWhileTheMusicLoops()
 {
-    SoundPlayer mp1;
+    SoundPlayer mp1(*engine);
     mp1.OnNotify = [](SoundPlayer& p) { RestartMusicAfterItsEnd(p); };
     mp1.FileName = SoundFilePath("aug01.mid");
     mp1.Open();
@@ -209,6 +211,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("ポロネラ"));
     SoundEngine sound;
+    engine = &sound;
     SetProgramFolder(QStringLiteral(SOUND_DIR));  // the build's copies of the sound files
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -21,7 +21,9 @@ int main(int argc, char* argv[])
     SetUpApplication(app);
     const std::jthread faces = WarmUpFaces(fontConfig);
     clock.Mark("its set-up");
-    SoundEngine sound({.TuneCacheFolder = TuneCache::DefaultFolder()});
+    SoundOptions soundOptions;
+    soundOptions.TuneCacheFolder = TuneCache::DefaultFolder();
+    SoundEngine sound(soundOptions);
     clock.Mark("the sound engine and its output");
     Program program(sound);
     clock.Mark("the three windows");

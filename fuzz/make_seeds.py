@@ -44,6 +44,9 @@ def waves():
     # Once sent SDL's rate converter astray: a rate of 16.7 MHz.
     yield "regression_rate_16mhz", wave(pcm_fmt(1, 1, 0x00FF00FF, 16), ramp16)
     # Once freed twice by a mixer library's loader: less than one frame.
+    # Its header says 8 bytes a frame for 16-bit stereo: it once opened and
+    # then played nothing.
+    yield "regression_block_align", wave(pcm_fmt(1, 2, 44100, 16, block=8), ramp16)
     yield "regression_half_frame", wave(pcm_fmt(1, 1, 22050, 16), b"\1")
     # Once made SDL's decoder allocate 4 GB: a data chunk declaring far more
     # than the file holds.

@@ -77,7 +77,7 @@ Tform1::Tform1(SceneState& state, Sounds& sounds)
     ReportEveryPointerMove();
     setAttribute(Qt::WA_AcceptTouchEvents);
     resize(504, 562);
-    mp1.OnNotify = [this](SoundPlayer&) { mp1Notify(); };
+    mp1.OnNotify = [this](SoundPlayer&) { Guard([this] { mp1Notify(); }); };
     surface_.Follow(compositor.mem);
 
     Panel1 = MakePanel(this, QRect(0, 508, 513, 4));

@@ -1,39 +1,61 @@
 #pragma once
-// Where the mixed sound goes: a playback device opened through SDL, or,
-// when there is none, a clock that takes the mix in silence at the pace a
-// device would. Either way the mixer runs in real time, so plays end and
-// report their ends as they would with sound.
+// Where the mixed sound goes: the system's default playback device, opened
+// through SDL, or, when there is none, a clock that takes the mix in
+// silence at the pace a device would. Either way the mixer runs in real
+// time, so plays end and report their ends as they would with sound.
+//
+// One thread owns SDL's audio: it starts SDL's audio, opens the device,
+// watches it, and when it goes away (its sound server stopped, it was
+// unplugged) hands the mixing to the silent clock, closes the device and
+// stops SDL's audio; then it tries again, every watch while anything looks
+// like an output, ever further apart while nothing does, until a device
+// opens. No other thread calls SDL, so its starts and stops never cross.
 
+#include <functional>
 #include <memory>
-#include <string>
+#include <thread>
 
 class Mixer;
+struct SdlLibrary;
+
+struct OutputOptions {
+    // About 46 ms at 44.1 kHz: the swim sound still follows the pointer
+    // closely, and a busy machine does not starve the sound server.
+    int BufferFrames = 2048;
+    // How often the owner looks whether its output went away or came back.
+    int WatchIntervalMs = 500;
+    // Manual: no thread; the first try is made at once, and Watch is
+    // called by whoever drives the output (tests).
+    bool Manual = false;
+    // SDL as loaded at run time; tests give one of their own.
+    std::function<const SdlLibrary*()> LoadSdl;
+    // A guess whether any output is there: it only spaces the tries.
+    std::function<bool()> AnyOutputPresent;
+};
 
 class AudioOutput {
 public:
-    virtual ~AudioOutput() = default;
-    // Opened outputs wait for this before they take anything from the mixer,
-    // so that an output can be opened before the one it replaces is closed.
-    virtual void Start() = 0;
-    // Nothing can be heard through this output.
-    virtual bool Silent() const = 0;
-    // The device has gone away (its sound server stopped, it was unplugged);
-    // the mixer still runs, in silence, until the output is replaced.
-    virtual bool Lost() const = 0;
+    AudioOutput(Mixer& mixer, OutputOptions options);
+    // Closes the device and stops SDL's audio; a close the sound server
+    // holds up gets a moment, then the program goes on without waiting.
+    // Nothing reaches the mixer after this returns.
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // Nothing can be heard now: no device, or it went away. Waits for the
+    // first try to open one.
+    bool Silent();
+    // One look at the output, as the owner makes every watch.
+    void Watch();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+    std::thread owner_;
 };
-
-// The system's default playback device, 44.1 kHz 16-bit stereo (SDL converts
-// for a device that differs), or nothing with `error` set. `driver` names
-// SDL's driver to use, or is empty to let SDL choose; on success it names
-// the driver that opened the device.
-std::unique_ptr<AudioOutput> OpenDeviceOutput(Mixer& mixer, int bufferFrames, std::string& driver,
-                                              std::string& error);
-
-// The silent clock.
-std::unique_ptr<AudioOutput> OpenSilentOutput(Mixer& mixer, int bufferFrames);
 
 // Whether this machine has anything a device could be opened on: a sound
 // server's socket, a playback device, or a driver named by the user.
-// Without one, asking SDL would try each driver in turn and take a tenth of
-// a second to shut the failed ones down.
 bool AnyOutputPresent();

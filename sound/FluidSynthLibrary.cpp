@@ -2,11 +2,20 @@
 
 #include "sound/RunTimeLibrary.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <gnu/libc-version.h>
+#include <link.h>
+#include <sstream>
+#include <string_view>
+#include <vector>
+#include <sys/stat.h>
+
 namespace {
 
 const FluidSynthLibrary* Load()
 {
-    void* library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(FluidSynthLibrary::Name, RTLD_NOW | RTLD_LOCAL);
     static FluidSynthLibrary fluid;
     const bool found = FindFunction(library, "new_fluid_settings", fluid.NewSettings)
         && FindFunction(library, "delete_fluid_settings", fluid.DeleteSettings)
@@ -21,13 +30,34 @@ const FluidSynthLibrary* Load()
         && FindFunction(library, "delete_fluid_player", fluid.DeletePlayer)
         && FindFunction(library, "fluid_player_add_mem", fluid.AddToPlayer)
         && FindFunction(library, "fluid_player_play", fluid.Play)
+        && FindFunction(library, "fluid_player_get_total_ticks", fluid.TotalTicks)
         && FindFunction(library, "fluid_set_log_function", fluid.SetLogFunction);
     if (!found) {
-        SayLibraryUnusable("the MIDI synthesiser", "libfluidsynth.so.3", library);
+        SayLibraryUnusable("the MIDI synthesiser", FluidSynthLibrary::Name, library);
         return nullptr;
     }
     // Kept for the rest of the run.
     return &fluid;
+}
+
+// The folders the dynamic linker looks in, in its order as far as it
+// matters here: the user's, then the one the C library came from (Debian's
+// multiarch folder), then the plain ones.
+std::vector<std::filesystem::path> LibraryFolders()
+{
+    std::vector<std::filesystem::path> folders;
+    if (const char* user = std::getenv("LD_LIBRARY_PATH")) {
+        std::stringstream list(user);
+        for (std::string folder; std::getline(list, folder, ':');)
+            if (!folder.empty())
+                folders.emplace_back(folder);
+    }
+    Dl_info c{};
+    if (dladdr(reinterpret_cast<void*>(&gnu_get_libc_version), &c) && c.dli_fname)
+        folders.push_back(std::filesystem::path(c.dli_fname).parent_path());
+    for (const char* plain : {"/usr/local/lib", "/usr/lib", "/lib"})
+        folders.emplace_back(plain);
+    return folders;
 }
 
 } // namespace
@@ -37,4 +67,18 @@ const FluidSynthLibrary* FluidSynthLibrary::Get()
     // Loaded once, by whichever thread asks first.
     static const FluidSynthLibrary* const loaded = Load();
     return loaded;
+}
+
+std::string FluidSynthLibrary::Identity()
+{
+    for (const std::filesystem::path& folder : LibraryFolders()) {
+        std::error_code error;
+        const std::filesystem::path real = std::filesystem::canonical(folder / Name, error);
+        struct stat info {};
+        if (error || ::stat(real.c_str(), &info) != 0)
+            continue;
+        return real.string() + ' ' + std::to_string(info.st_size) + ' ' + std::to_string(info.st_mtim.tv_sec) + '.'
+            + std::to_string(info.st_mtim.tv_nsec);
+    }
+    return "none";
 }

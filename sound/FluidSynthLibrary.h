@@ -1,12 +1,16 @@
 #pragma once
-// FluidSynth, loaded when the first tune is rendered rather than when the
+// FluidSynth, loaded when a tune is first rendered rather than when the
 // program starts: the library brings some forty more libraries with it
-// (codecs, sound servers, a shell), and the title screen should not wait
-// for them. Only the functions the renderer uses are looked up.
+// (codecs, sound servers, a shell), and a tune kept from an earlier run
+// needs none of them. Only the functions the synthesiser uses are looked up.
 
 #include <fluidsynth.h>
 
+#include <string>
+
 struct FluidSynthLibrary {
+    static constexpr const char* Name = "libfluidsynth.so.3";
+
     decltype(&::new_fluid_settings) NewSettings = nullptr;
     decltype(&::delete_fluid_settings) DeleteSettings = nullptr;
     decltype(&::fluid_settings_setnum) SetNumber = nullptr;
@@ -20,9 +24,15 @@ struct FluidSynthLibrary {
     decltype(&::delete_fluid_player) DeletePlayer = nullptr;
     decltype(&::fluid_player_add_mem) AddToPlayer = nullptr;
     decltype(&::fluid_player_play) Play = nullptr;
+    decltype(&::fluid_player_get_total_ticks) TotalTicks = nullptr;
     decltype(&::fluid_set_log_function) SetLogFunction = nullptr;
 
-    // The library, loaded and looked up at the first call; nothing when it
-    // is not installed (said once on standard error).
+    // The library, loaded and looked up at the first call from any thread;
+    // nothing when it cannot be loaded (said once on standard error).
     static const FluidSynthLibrary* Get();
+
+    // Which build of the library would be loaded, without loading it: its
+    // file's real name, size and time of change, or "none". A library
+    // upgraded renders differently, so rendered tunes are kept per build.
+    static std::string Identity();
 };

@@ -10,45 +10,51 @@ uint64_t Pack(PlayEnd end)
     return end.Run << 1 | (end.Failed ? 1 : 0);
 }
 
-// Adds `count` frames of the sound from `from` into the running sum.
-void AddFrames(const SampleBuffer& sound, size_t from, size_t count, int32_t* sum)
+PlayEnd Unpack(uint64_t packed)
 {
-    while (count > 0) {
-        const size_t inBlock = std::min(count, SampleBuffer::BlockFrames - from % SampleBuffer::BlockFrames);
-        for (size_t i = 0; i < inBlock; ++i) {
-            sum[2 * i] += sound.Sample(from + i, 0);
-            sum[2 * i + 1] += sound.Sample(from + i, 1);
-        }
-        from += inBlock;
-        sum += 2 * inBlock;
-        count -= inBlock;
-    }
+    return {packed >> 1, (packed & 1) != 0};
 }
 
 } // namespace
 
-void Mixer::Start(int channel, std::shared_ptr<const SampleBuffer> sound, uint64_t run)
+void Mixer::Start(int channel, std::shared_ptr<Sound> sound, uint64_t run)
 {
-    std::shared_ptr<const SampleBuffer> previous;
+    std::shared_ptr<Sound> previous;
     {
         std::lock_guard lock(mutex_);
         Channel& c = channels_[channel];
-        const bool ringsOn = sound && c.sound == sound && c.endReported && c.pos > 0
-            && c.pos < (sound->Complete() ? sound->Ready() : sound->CapacityFrames());
+        const bool ringsOn = sound && c.sound == sound && c.ended && c.sounding && c.pos > 0 && c.pos < sound->Last();
         c.ringing = ringsOn ? c.pos : NotRinging;
         previous = std::exchange(c.sound, std::move(sound));
         c.pos = 0;
         c.run = run;
-        c.endReported = false;
-        c.playing = c.sound != nullptr;
+        c.ended = false;
+        c.sounding = c.sound != nullptr;
+        if (c.sound)
+            c.sound->Rewound();
     }
     // A sound let go of is freed here, not under the lock.
 }
 
-void Mixer::Pause(int channel)
+std::optional<PlayEnd> Mixer::EndReached(const Channel& c) const
+{
+    if (!c.ended)
+        return std::nullopt;
+    return Unpack(c.lastEnd.load(std::memory_order_relaxed));
+}
+
+std::optional<PlayEnd> Mixer::Pause(int channel)
 {
     std::lock_guard lock(mutex_);
-    channels_[channel].playing = false;
+    Channel& c = channels_[channel];
+    const std::optional<PlayEnd> end = EndReached(c);
+    c.sounding = false;
+    if (end && c.sound) {
+        // Nothing rings on over a play after a stop.
+        c.ringing = NotRinging;
+        c.pos = c.sound->Last();
+    }
+    return end;
 }
 
 void Mixer::Resume(int channel, uint64_t run)
@@ -56,25 +62,32 @@ void Mixer::Resume(int channel, uint64_t run)
     std::lock_guard lock(mutex_);
     Channel& c = channels_[channel];
     c.run = run;
-    c.playing = c.sound != nullptr;
+    c.sounding = c.sound != nullptr;
 }
 
-void Mixer::Halt(int channel)
+std::optional<PlayEnd> Mixer::PlayOn(int channel) const
 {
-    std::shared_ptr<const SampleBuffer> previous;
+    std::lock_guard lock(mutex_);
+    return EndReached(channels_[channel]);
+}
+
+std::optional<PlayEnd> Mixer::Halt(int channel)
+{
+    std::shared_ptr<Sound> previous;
     std::lock_guard lock(mutex_);
     Channel& c = channels_[channel];
-    c.playing = false;
-    c.endReported = true;
+    const std::optional<PlayEnd> end = EndReached(c);
+    c.sounding = false;
+    c.ended = true;
     c.ringing = NotRinging;
     c.pos = 0;
     previous = std::move(c.sound);
+    return end;
 }
 
 PlayEnd Mixer::LastEnd(int channel) const
 {
-    const uint64_t packed = channels_[channel].lastEnd.load(std::memory_order_acquire);
-    return {packed >> 1, (packed & 1) != 0};
+    return Unpack(channels_[channel].lastEnd.load(std::memory_order_acquire));
 }
 
 void Mixer::SetTap(Tap tap, void* context)
@@ -97,42 +110,49 @@ void Mixer::MixSlice(int16_t* out, int frames)
 {
     std::fill_n(sum_.begin(), 2 * frames, 0);
     for (int i = 0; i < Channels; ++i) {
-        if (channels_[i].playing)
+        if (channels_[i].sounding)
             MixChannel(i, channels_[i], frames);
     }
     for (int i = 0; i < 2 * frames; ++i)
         out[i] = static_cast<int16_t>(std::clamp(sum_[i], -32768, 32767));
 }
 
+size_t Mixer::AddFrames(const Sound& sound, size_t from, size_t wanted, int32_t* sum)
+{
+    size_t added = 0;
+    while (added < wanted) {
+        const std::span<const int16_t> ready = sound.ReadyAt(from + added, wanted - added);
+        if (ready.empty())
+            break;
+        int32_t* at = sum + 2 * added;
+        for (size_t i = 0; i < ready.size(); ++i)
+            at[i] += ready[i];
+        added += ready.size() / 2;
+    }
+    return added;
+}
+
 void Mixer::MixChannel(int index, Channel& c, int frames)
 {
-    const SampleBuffer& sound = *c.sound;
-    const size_t ready = sound.Ready();
-    const bool complete = sound.Complete();
-    // Nothing is ever played past what the sound can hold, or past what it
-    // turned out to hold once it is complete.
-    const size_t last = complete ? ready : sound.CapacityFrames();
+    Sound& sound = *c.sound;
+    const size_t last = sound.Last();
     const size_t end = std::min(sound.EndFrame, last);
+    const size_t wanted = std::min(static_cast<size_t>(frames), last > c.pos ? last - c.pos : 0);
 
-    // The maker runs far ahead; should it ever fall behind, the play waits.
-    if (!complete && ready < std::min(c.pos + frames, end))
-        return;
-
-    const size_t wanted = static_cast<size_t>(frames);
-    const size_t played = c.pos < ready ? std::min(wanted, ready - c.pos) : 0;
-    AddFrames(sound, c.pos, played, sum_.data());
-    c.pos += played;
+    // A sound not made as far as the play has come yet: the play waits
+    // rather than skip what is missing.
+    c.pos += AddFrames(sound, c.pos, wanted, sum_.data());
+    sound.SetPlayPosition(c.pos);
     if (c.ringing != NotRinging) {
-        const size_t rung = c.ringing < ready ? std::min(wanted, ready - c.ringing) : 0;
-        AddFrames(sound, c.ringing, rung, sum_.data());
-        c.ringing = rung == wanted ? c.ringing + rung : NotRinging;
+        const size_t rung = AddFrames(sound, c.ringing, static_cast<size_t>(frames), sum_.data());
+        c.ringing = rung == static_cast<size_t>(frames) ? c.ringing + rung : NotRinging;
     }
-    if (!c.endReported && c.pos >= end) {
-        c.endReported = true;
-        const PlayEnd reached{c.run, complete && sound.Failed()};
+    if (!c.ended && c.pos >= end) {
+        c.ended = true;
+        const PlayEnd reached{c.run, last < sound.EndFrame};
         c.lastEnd.store(Pack(reached), std::memory_order_release);
-        sink_.PlayEnded(index, reached);
+        sink_.PlayEnded(index);
     }
-    if (complete && c.pos >= last && c.ringing == NotRinging)
-        c.playing = false;
+    if (c.pos >= last && c.ringing == NotRinging)
+        c.sounding = false;
 }

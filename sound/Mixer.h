@@ -2,22 +2,26 @@
 // The mixer: a few channels, each playing one sound from its own cursor,
 // summed into the output. Commands come from the GUI thread; Mix runs on
 // whatever consumes the output (the audio thread, the silent clock, or a
-// test), under the same lock. Plain C++: no window, no device.
+// test), under the same lock, so that a command and the end of a play
+// never cross: each command says whether the play it acts on had already
+// reached its end. Plain C++: no window, no device.
 //
-// A channel's play reports its end once, when its cursor reaches the
-// sound's end frame; the run number and whether the sound failed are
-// published together. What lies beyond the end frame (a tune's last notes)
-// still sounds, and goes on sounding over a new play of the same sound.
+// A play reports its end once, when its cursor reaches the sound's end
+// frame (or where making the sound failed); the run number and the outcome
+// are published together, without a lock, for the GUI thread to pick up.
+// What lies beyond the end frame (a tune's last notes) still sounds, and
+// goes on sounding over a new play of the same sound.
 
-#include "sound/SampleBuffer.h"
+#include "sound/Sound.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
-// The end of one play, as published by the mixer.
+// The end of one play.
 struct PlayEnd {
     uint64_t Run = 0;
     bool Failed = false;
@@ -29,12 +33,12 @@ class Mixer {
 public:
     static constexpr int Channels = 8;
 
-    // Called under the mixer's lock on the mixing thread, once per play that
-    // reached its end. It must only hand the news on.
+    // Told, under the mixer's lock on the mixing thread, that a channel
+    // published an end. It must only pass the news on, without blocking.
     class EndSink {
     public:
         virtual ~EndSink() = default;
-        virtual void PlayEnded(int channel, PlayEnd end) = 0;
+        virtual void PlayEnded(int channel) = 0;
     };
 
     // Sees every mixed block, under the lock (tests and measurements).
@@ -42,16 +46,21 @@ public:
 
     explicit Mixer(EndSink& sink) : sink_(sink) {}
 
-    // Plays the sound from its start. A sound that is played again while
-    // its previous play rings on after its end keeps that ringing.
-    void Start(int channel, std::shared_ptr<const SampleBuffer> sound, uint64_t run);
-    void Pause(int channel);
+    // Plays the sound from its start as run `run`. A sound played again
+    // while its previous play rings on after its end keeps that ringing.
+    void Start(int channel, std::shared_ptr<Sound> sound, uint64_t run);
+    // Holds the play where it stands; or, when it had already reached its
+    // end, silences what still rings and gives that end.
+    std::optional<PlayEnd> Pause(int channel);
     // Goes on from where the pause left it; its end is reported with `run`.
     void Resume(int channel, uint64_t run);
-    // Silences the channel and lets go of its sound.
-    void Halt(int channel);
+    // Lets the play go on; or gives the end it had already reached.
+    std::optional<PlayEnd> PlayOn(int channel) const;
+    // Silences the channel and lets go of its sound; gives the end its play
+    // had reached before, if it had.
+    std::optional<PlayEnd> Halt(int channel);
 
-    // The latest end the channel reported.
+    // The latest end the channel published (any thread, no lock).
     PlayEnd LastEnd(int channel) const;
 
     // Mixes `frames` stereo frames into `out` (overwriting it).
@@ -64,17 +73,20 @@ private:
     static constexpr int SliceFrames = 1024;
 
     struct Channel {
-        std::shared_ptr<const SampleBuffer> sound;
+        std::shared_ptr<Sound> sound;
         size_t pos = 0;
         size_t ringing = NotRinging;  // cursor of the previous play's last notes
-        bool playing = false;
-        bool endReported = true;
+        bool sounding = false;        // mixed at all
+        bool ended = true;            // the play of `run` has reported its end
         uint64_t run = 0;
         std::atomic<uint64_t> lastEnd{0};  // run << 1 | failed
     };
 
+    std::optional<PlayEnd> EndReached(const Channel& c) const;
     void MixSlice(int16_t* out, int frames);
     void MixChannel(int index, Channel& channel, int frames);
+    // Adds up to `wanted` ready frames of the sound from `from`; how many.
+    size_t AddFrames(const Sound& sound, size_t from, size_t wanted, int32_t* sum);
 
     EndSink& sink_;
     mutable std::mutex mutex_;

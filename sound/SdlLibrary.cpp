@@ -6,7 +6,7 @@ namespace {
 
 const SdlLibrary* Load()
 {
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(SdlLibrary::Name, RTLD_NOW | RTLD_LOCAL);
     static SdlLibrary sdl;
     const bool found = FindFunction(library, "SDL_SetHint", sdl.SetHint)
         && FindFunction(library, "SDL_GetError", sdl.GetError)
@@ -16,17 +16,9 @@ const SdlLibrary* Load()
         && FindFunction(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice)
         && FindFunction(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice)
         && FindFunction(library, "SDL_GetAudioDeviceStatus", sdl.GetAudioDeviceStatus)
-        && FindFunction(library, "SDL_GetCurrentAudioDriver", sdl.GetCurrentAudioDriver)
-        && FindFunction(library, "SDL_RWFromConstMem", sdl.RWFromConstMem)
-        && FindFunction(library, "SDL_LoadWAV_RW", sdl.LoadWAV_RW)
-        && FindFunction(library, "SDL_FreeWAV", sdl.FreeWAV)
-        && FindFunction(library, "SDL_NewAudioStream", sdl.NewAudioStream)
-        && FindFunction(library, "SDL_AudioStreamPut", sdl.AudioStreamPut)
-        && FindFunction(library, "SDL_AudioStreamGet", sdl.AudioStreamGet)
-        && FindFunction(library, "SDL_AudioStreamFlush", sdl.AudioStreamFlush)
-        && FindFunction(library, "SDL_FreeAudioStream", sdl.FreeAudioStream);
+        && FindFunction(library, "SDL_GetCurrentAudioDriver", sdl.GetCurrentAudioDriver);
     if (!found) {
-        SayLibraryUnusable("the sound library", "libSDL2-2.0.so.0", library);
+        SayLibraryUnusable("the sound library", SdlLibrary::Name, library);
         return nullptr;
     }
     // Kept for the rest of the run.

@@ -2,8 +2,8 @@
 // SDL, loaded by the sound engine when it opens its output rather than when
 // the program starts: Debian's SDL brings some thirty more libraries with it
 // (every display and sound system it can drive), and the title screen
-// should not wait for them. Only the functions of the sound path are looked
-// up: audio devices, the wave decoder and the converter.
+// should not wait for them. Only the functions of the audio devices are
+// looked up.
 
 #include <SDL.h>
 
@@ -17,14 +17,8 @@ struct SdlLibrary {
     decltype(&::SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
     decltype(&::SDL_GetAudioDeviceStatus) GetAudioDeviceStatus = nullptr;
     decltype(&::SDL_GetCurrentAudioDriver) GetCurrentAudioDriver = nullptr;
-    decltype(&::SDL_RWFromConstMem) RWFromConstMem = nullptr;
-    decltype(&::SDL_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&::SDL_FreeWAV) FreeWAV = nullptr;
-    decltype(&::SDL_NewAudioStream) NewAudioStream = nullptr;
-    decltype(&::SDL_AudioStreamPut) AudioStreamPut = nullptr;
-    decltype(&::SDL_AudioStreamGet) AudioStreamGet = nullptr;
-    decltype(&::SDL_AudioStreamFlush) AudioStreamFlush = nullptr;
-    decltype(&::SDL_FreeAudioStream) FreeAudioStream = nullptr;
+
+    static constexpr const char* Name = "libSDL2-2.0.so.0";
 
     // The library, loaded and looked up at the first call from any thread;
     // nothing when it is not installed (said once on standard error).

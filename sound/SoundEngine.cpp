@@ -1,47 +1,70 @@
 #include "sound/SoundEngine.h"
 
-#include <algorithm>
-#include <cstdio>
+#include "sound/AudioOutput.h"
+#include "sound/Channel.h"
+#include "sound/DecoderService.h"
+#include "sound/Wakeup.h"
+
+#include <QSocketNotifier>
+
+#include <array>
+#include <atomic>
 #include <cstdlib>
-#include <pthread.h>
-#include <stdexcept>
 
-namespace {
+struct SoundEngine::Impl : Mixer::EndSink {
+    explicit Impl(SoundOptions options)
+        : Options(std::move(options)),
+          Decoder(Options.TuneCacheFolder,
+                  Options.Output == SoundOptions::Output::Manual ? DecoderService::Threading::Manual
+                                                                 : DecoderService::Threading::Worker,
+                  Options.Layout),
+          Notices(Ended.Descriptor(), QSocketNotifier::Read)
+    {
+        QObject::connect(&Notices, &QSocketNotifier::activated, [this] { DeliverEnds(); });
+        if (Options.Output == SoundOptions::Output::System)
+        {
+            OutputOptions output;
+            output.BufferFrames = Options.BufferFrames;
+            output.WatchIntervalMs = Options.WatchIntervalMs;
+            Output = std::make_unique<AudioOutput>(Mix, std::move(output));
+        }
+    }
 
-SoundEngine* current = nullptr;
+    // On the mixing thread, under the mixer's lock: only wakes the GUI thread.
+    void PlayEnded(int) override { Ended.Signal(); }
 
-} // namespace
+    // On the GUI thread: each channel's newest end, once.
+    void DeliverEnds()
+    {
+        Ended.Clear();
+        for (int i = 0; i < Mixer::Channels; ++i) {
+            const PlayEnd end = Mix.LastEnd(i);
+            if (!Owners[i] || end.Run == Delivered[i])
+                continue;
+            Delivered[i] = end.Run;
+            if (Owners[i]->OnEnd)
+                Owners[i]->OnEnd(end);
+        }
+    }
 
-SoundEngine::SoundEngine(SoundOptions options) : options_(options)
-{
-    if (current)
-        throw std::logic_error("a second sound engine");
-    current = this;
-    if (options_.Output == SoundOptions::Output::Manual)
-        return;
-    // Loading the sound library and opening a device take longer than
-    // showing the title screen; plays asked for meanwhile wait in the mixer
-    // until the output takes their sound.
-    opening_ = std::thread([this] { OpenOutput(); });
-    QObject::connect(&watch_, &QTimer::timeout, [this] { CheckOutput(); });
-    watch_.start(options_.WatchIntervalMs);
-}
+    SoundOptions Options;
+    Mixer Mix{*this};
+    DecoderService Decoder;
+    Wakeup Ended;
+    QSocketNotifier Notices;
+    std::array<Channel*, Mixer::Channels> Owners{};
+    std::array<uint64_t, Mixer::Channels> Delivered{};
+    uint64_t LastRun = 0;
+    std::function<void()> CommandHook;
+    std::unique_ptr<AudioOutput> Output;
+};
+
+SoundEngine::SoundEngine(SoundOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 SoundEngine::~SoundEngine()
 {
-    watch_.stop();
-    FinishOpening();
-    output_.reset();
-    for (int channel = 0; channel < Mixer::Channels; ++channel)
-        mixer_.Halt(channel);
-    current = nullptr;
-}
-
-SoundEngine& SoundEngine::Current()
-{
-    if (!current)
-        throw std::logic_error("no sound engine");
-    return *current;
+    // The output first: nothing mixes after.
+    impl_->Output.reset();
 }
 
 void SoundEngine::PrepareProcess()
@@ -52,91 +75,97 @@ void SoundEngine::PrepareProcess()
 
 bool SoundEngine::IsSilent()
 {
-    FinishOpening();
-    return !output_ || output_->Silent();
+    return !impl_->Output || impl_->Output->Silent();
 }
 
-void SoundEngine::FinishOpening()
-{
-    if (opening_.joinable())
-        opening_.join();
-}
-
-// On the opening thread; nothing else touches the output until it has ended.
-void SoundEngine::OpenOutput()
-{
-    pthread_setname_np(pthread_self(), "audio-open");
-    std::string error = "none found";
-    if (AnyOutputPresent())
-        output_ = OpenDeviceOutput(mixer_, options_.BufferFrames, driver_, error);
-    if (!output_) {
-        std::fprintf(stderr, "poronera: no sound device (%s); playing silently\n", error.c_str());
-        saidSilent_ = true;
-        output_ = OpenSilentOutput(mixer_, options_.BufferFrames);
-    }
-    output_->Start();
-}
-
-void SoundEngine::CheckOutput()
-{
-    FinishOpening();
-    if (!output_)
-        return;
-    if (!output_->Silent()) {
-        if (!output_->Lost())
-            return;
-        std::fprintf(stderr, "poronera: the sound device went away; playing silently until it is back\n");
-        saidSilent_ = true;
-        output_.reset();
-        output_ = OpenSilentOutput(mixer_, options_.BufferFrames);
-        output_->Start();
-        return;
-    }
-    if (!AnyOutputPresent() || --watchesUntilNextTry_ > 0)
-        return;
-    std::string error;
-    auto device = OpenDeviceOutput(mixer_, options_.BufferFrames, driver_, error);
-    if (!device) {
-        if (driver_.empty())
-            watchesBetweenTries_ = std::min(2 * watchesBetweenTries_, 64);
-        watchesUntilNextTry_ = watchesBetweenTries_;
-        return;
-    }
-    // The silence stops before the device starts: the mix never runs twice
-    // at once, and no play loses more than a few milliseconds.
-    output_ = std::move(device);
-    output_->Start();
-    if (saidSilent_)
-        std::fprintf(stderr, "poronera: sound device found; playing with sound\n");
-    saidSilent_ = false;
-}
-
-int SoundEngine::AcquireChannel(EndListener* listener)
+std::unique_ptr<Channel> SoundEngine::AcquireChannel()
 {
     for (int i = 0; i < Mixer::Channels; ++i) {
-        EndListener* none = nullptr;
-        if (listeners_[i].compare_exchange_strong(none, listener))
-            return i;
+        if (!impl_->Owners[i])
+            return std::make_unique<Channel>(*this, i);
     }
-    return -1;
+    return nullptr;
 }
 
-void SoundEngine::ReleaseChannel(int channel)
+DecoderService& SoundEngine::Decoder()
 {
-    if (channel < 0 || channel >= Mixer::Channels)
-        return;
-    listeners_[channel].store(nullptr);
-    // Halting takes the mixer's lock: a notice being handed over now has
-    // been handed over when this returns, and none will find the listener.
-    mixer_.Halt(channel);
+    return impl_->Decoder;
 }
 
-// Under the mixer's lock, on the mixing thread: only hands over.
-void SoundEngine::PlayEnded(int channel, PlayEnd end)
+void SoundEngine::Pump(int16_t* out, int frames)
 {
-    EndListener* listener = listeners_[channel].load();
-    if (!listener)
+    impl_->Decoder.RunUntilIdle();
+    impl_->Mix.Mix(out, frames);
+}
+
+void SoundEngine::SetCommandHook(std::function<void()> hook)
+{
+    impl_->CommandHook = std::move(hook);
+}
+
+void SoundEngine::SetTap(Mixer::Tap tap, void* context)
+{
+    impl_->Mix.SetTap(tap, context);
+}
+
+Channel::Channel(SoundEngine& engine, int index) : engine_(engine), index_(index)
+{
+    SoundEngine::Impl& impl = *engine_.impl_;
+    impl.Owners[index_] = this;
+    // Ends published before this owner are not its.
+    impl.Delivered[index_] = impl.Mix.LastEnd(index_).Run;
+}
+
+Channel::~Channel()
+{
+    MixerOf().Halt(index_);
+    engine_.impl_->Owners[index_] = nullptr;
+}
+
+Mixer& Channel::MixerOf()
+{
+    return engine_.impl_->Mix;
+}
+
+void Channel::BeforeCommand()
+{
+    if (!engine_.impl_->CommandHook)
         return;
-    QMetaObject::invokeMethod(
-        listener->NoticeContext(), [listener, run = end.Run] { listener->PlayEnded(run); }, Qt::QueuedConnection);
+    // A copy: the hook may replace itself.
+    const std::function<void()> hook = engine_.impl_->CommandHook;
+    hook();
+}
+
+uint64_t Channel::Start(std::shared_ptr<Sound> sound)
+{
+    BeforeCommand();
+    const uint64_t run = ++engine_.impl_->LastRun;
+    MixerOf().Start(index_, std::move(sound), run);
+    return run;
+}
+
+std::optional<PlayEnd> Channel::Pause()
+{
+    BeforeCommand();
+    return MixerOf().Pause(index_);
+}
+
+uint64_t Channel::Resume()
+{
+    BeforeCommand();
+    const uint64_t run = ++engine_.impl_->LastRun;
+    MixerOf().Resume(index_, run);
+    return run;
+}
+
+std::optional<PlayEnd> Channel::PlayOn()
+{
+    BeforeCommand();
+    return MixerOf().PlayOn(index_);
+}
+
+std::optional<PlayEnd> Channel::Halt()
+{
+    BeforeCommand();
+    return MixerOf().Halt(index_);
 }

@@ -14,7 +14,6 @@ enum SoundResult {
     SoundNotAFile,
     SoundUnreadable,
     SoundTooLarge,
-    SoundTooLong,
     SoundUnknownKind,
     SoundBadWave,
     SoundBadMidi,

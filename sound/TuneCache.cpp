@@ -1,16 +1,21 @@
 #include "sound/TuneCache.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr char Magic[8] = {'P', 'R', 'N', 'T', 'U', 'N', 'E', '1'};
+constexpr char Magic[8] = {'P', 'R', 'N', 'T', 'U', 'N', 'E', '2'};
 
 struct Header {
     char magic[8];
@@ -18,10 +23,13 @@ struct Header {
     uint64_t endFrame;  // where the tune's end is reported
 };
 
+static_assert(sizeof(Header) == TuneCache::HeaderBytes);
 constexpr size_t FrameBytes = 2 * sizeof(int16_t);
+constexpr const char* KeptSuffix = ".tune";
+constexpr const char* PartSuffix = ".part";
 
 // FNV-1a, 64 bits: enough to tell apart the few tunes a user has.
-uint64_t Mix(uint64_t hash, const void* data, size_t size)
+uint64_t HashBytes(uint64_t hash, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < size; ++i)
@@ -29,9 +37,47 @@ uint64_t Mix(uint64_t hash, const void* data, size_t size)
     return hash;
 }
 
-uint64_t Mix(uint64_t hash, const std::string& text)
+bool WriteAll(int fd, const void* data, size_t size, off_t at)
 {
-    return Mix(hash, text.data(), text.size() + 1);
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, bytes, size, at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+        at += written;
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void* data, size_t size, off_t at)
+{
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, bytes, size, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<size_t>(got);
+        at += got;
+    }
+    return true;
+}
+
+// A partial file's writer, from its name: <name>.<pid>.part
+bool WriterIsGone(const std::string& file)
+{
+    const std::string stem = file.substr(0, file.size() - std::strlen(PartSuffix));
+    const size_t dot = stem.rfind('.');
+    const std::string pid = dot == std::string::npos ? std::string() : stem.substr(dot + 1);
+    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return true;
+    return ::kill(std::stoi(pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -45,74 +91,199 @@ std::filesystem::path TuneCache::DefaultFolder()
     return {};
 }
 
-std::filesystem::path TuneCache::PathFor(std::span<const uint8_t> midi, const std::string& soundFont,
-                                         const std::string& recipe) const
+std::string TuneCache::NameFor(std::span<const uint8_t> midi, const std::string& renderer)
+{
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    hash = HashBytes(hash, midi.data(), midi.size());
+    hash = HashBytes(hash, renderer.data(), renderer.size() + 1);
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+bool TuneCache::WouldKeep(size_t frames) const
+{
+    return !folder_.empty() && frames <= (CapBytes - sizeof(Header)) / FrameBytes;
+}
+
+TuneCache::InUse::InUse(TuneCache& cache, std::string name) : cache_(&cache), name_(std::move(name))
+{
+    std::lock_guard lock(cache_->mutex_);
+    ++cache_->inUse_[name_];
+}
+
+TuneCache::InUse::InUse(InUse&& other) noexcept
+    : cache_(std::exchange(other.cache_, nullptr)), name_(std::move(other.name_))
+{
+}
+
+TuneCache::InUse& TuneCache::InUse::operator=(InUse&& other) noexcept
+{
+    if (this != &other) {
+        if (cache_)
+            cache_->Release(name_);
+        cache_ = std::exchange(other.cache_, nullptr);
+        name_ = std::move(other.name_);
+    }
+    return *this;
+}
+
+TuneCache::InUse::~InUse()
+{
+    if (cache_)
+        cache_->Release(name_);
+}
+
+void TuneCache::Release(const std::string& name)
+{
+    std::lock_guard lock(mutex_);
+    if (auto found = inUse_.find(name); found != inUse_.end() && --found->second == 0)
+        inUse_.erase(found);
+}
+
+std::optional<TuneCache::File> TuneCache::OpenKept(const std::string& name, size_t frames, size_t endFrame)
 {
     if (folder_.empty())
-        return {};
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    hash = Mix(hash, midi.data(), midi.size());
-    hash = Mix(hash, recipe);
-    // The soundfont by its name, size and time of change: another one, or
-    // the same one updated, renders differently.
-    std::error_code error;
-    const auto size = std::filesystem::file_size(soundFont, error);
-    const auto changed = std::filesystem::last_write_time(soundFont, error).time_since_epoch().count();
-    hash = Mix(hash, soundFont + ' ' + std::to_string(size) + ' ' + std::to_string(changed));
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.tune", static_cast<unsigned long long>(hash));
-    return folder_ / name;
-}
-
-bool TuneCache::Load(const std::filesystem::path& file, SampleBuffer& out)
-{
-    if (file.empty())
-        return false;
-    std::ifstream in(file, std::ios::binary);
+        return std::nullopt;
+    const std::filesystem::path path = folder_ / (name + KeptSuffix);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
     Header header{};
-    if (!in.read(reinterpret_cast<char*>(&header), sizeof header))
-        return false;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || std::memcmp(header.magic, Magic, sizeof Magic) != 0 || header.endFrame != out.EndFrame
-        || header.frames < header.endFrame || header.frames > out.CapacityFrames()
-        || size != sizeof header + header.frames * FrameBytes)
-        return false;
-    size_t done = 0;
-    while (done < header.frames && !out.Cancelled()) {
-        const size_t frames = std::min<size_t>(header.frames - done, SampleBuffer::BlockFrames);
-        if (!in.read(reinterpret_cast<char*>(out.BlockAt(done)), static_cast<std::streamsize>(frames * FrameBytes)))
-            return false;
-        done += frames;
-        out.SetReady(done);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !ReadAll(fd, &header, sizeof header, 0)
+        || std::memcmp(header.magic, Magic, sizeof Magic) != 0 || header.frames != frames
+        || header.endFrame != endFrame || static_cast<uint64_t>(info.st_size) != sizeof header + frames * FrameBytes) {
+        ::close(fd);
+        return std::nullopt;
     }
-    return done == header.frames;
+    // Used now: the last to be pruned.
+    ::futimens(fd, nullptr);
+    return File{fd, frames};
 }
 
-void TuneCache::Store(const std::filesystem::path& file, const SampleBuffer& made)
+std::optional<TuneCache::Writer> TuneCache::BeginWriting(const std::string& name, size_t frames, size_t endFrame)
 {
-    if (file.empty())
-        return;
+    if (!WouldKeep(frames))
+        return std::nullopt;
     std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
+    std::filesystem::create_directories(folder_, error);
+    Writer writer;
+    writer.cache_ = this;
+    writer.name_ = name;
+    writer.kept_ = folder_ / (name + KeptSuffix);
     // Written beside, then renamed into place: a reader never meets half a
     // file, nor two runs each other's.
-    const std::filesystem::path writing = file.string() + "." + std::to_string(::getpid()) + ".part";
+    writer.writing_ = folder_ / (name + "." + std::to_string(::getpid()) + PartSuffix);
+    writer.fd_ = ::open(writer.writing_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (writer.fd_ < 0)
+        return std::nullopt;
     const Header header{{Magic[0], Magic[1], Magic[2], Magic[3], Magic[4], Magic[5], Magic[6], Magic[7]},
-                        made.Ready(), made.EndFrame};
-    bool ok = false;
-    {
-        std::ofstream out(writing, std::ios::binary | std::ios::trunc);
-        ok = static_cast<bool>(out.write(reinterpret_cast<const char*>(&header), sizeof header));
-        for (size_t done = 0; ok && done < header.frames; done += SampleBuffer::BlockFrames) {
-            const size_t frames = std::min<size_t>(header.frames - done, SampleBuffer::BlockFrames);
-            ok = static_cast<bool>(out.write(reinterpret_cast<const char*>(made.BlockData(done)),
-                                             static_cast<std::streamsize>(frames * FrameBytes)));
-        }
-        ok = ok && static_cast<bool>(out.flush());
+                        frames, endFrame};
+    if (!WriteAll(writer.fd_, &header, sizeof header, 0))
+        return std::nullopt;  // the writer removes its file
+    return writer;
+}
+
+TuneCache::Writer::Writer(Writer&& other) noexcept
+    : cache_(std::exchange(other.cache_, nullptr)), fd_(std::exchange(other.fd_, -1)),
+      appended_(std::exchange(other.appended_, 0)), writing_(std::move(other.writing_)), kept_(std::move(other.kept_)), name_(std::move(other.name_))
+{
+}
+
+TuneCache::Writer& TuneCache::Writer::operator=(Writer&& other) noexcept
+{
+    if (this != &other) {
+        Abandon();
+        cache_ = std::exchange(other.cache_, nullptr);
+        fd_ = std::exchange(other.fd_, -1);
+        appended_ = std::exchange(other.appended_, 0);
+        writing_ = std::move(other.writing_);
+        kept_ = std::move(other.kept_);
+        name_ = std::move(other.name_);
     }
-    if (ok)
-        std::filesystem::rename(writing, file, error);
-    if (!ok || error)
-        std::filesystem::remove(writing, error);
+    return *this;
+}
+
+TuneCache::Writer::~Writer()
+{
+    Abandon();
+}
+
+bool TuneCache::Writer::Append(const int16_t* stereo, size_t frames)
+{
+    if (fd_ < 0 || !WriteAll(fd_, stereo, frames * FrameBytes, static_cast<off_t>(sizeof(Header) + appended_ * FrameBytes)))
+        return false;
+    appended_ += frames;
+    return true;
+}
+
+bool TuneCache::Writer::ReadBack(int16_t* stereo, size_t at, size_t frames) const
+{
+    return fd_ >= 0 && ReadAll(fd_, stereo, frames * FrameBytes, static_cast<off_t>(sizeof(Header) + at * FrameBytes));
+}
+
+void TuneCache::Writer::Commit()
+{
+    if (fd_ < 0)
+        return;
+    std::error_code error;
+    std::filesystem::rename(writing_, kept_, error);
+    if (error) {
+        Abandon();
+        return;
+    }
+    writing_.clear();
+    cache_->Prune();
+}
+
+void TuneCache::Writer::Abandon()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!writing_.empty()) {
+        std::error_code error;
+        std::filesystem::remove(writing_, error);
+        writing_.clear();
+    }
+}
+
+void TuneCache::Prune()
+{
+    if (folder_.empty())
+        return;
+    struct Kept {
+        std::filesystem::path path;
+        std::filesystem::file_time_type used;
+        uint64_t bytes;
+    };
+    std::vector<Kept> kept;
+    uint64_t total = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+        const std::string file = entry.path().filename().string();
+        std::error_code ignored;
+        if (file.ends_with(PartSuffix)) {
+            if (WriterIsGone(file))
+                std::filesystem::remove(entry.path(), ignored);
+            continue;
+        }
+        if (!file.ends_with(KeptSuffix) || !entry.is_regular_file(ignored))
+            continue;
+        const uint64_t bytes = entry.file_size(ignored);
+        total += bytes;
+        const std::string name = file.substr(0, file.size() - std::strlen(KeptSuffix));
+        std::lock_guard lock(mutex_);
+        if (!inUse_.contains(name))
+            kept.push_back({entry.path(), entry.last_write_time(ignored), bytes});
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; });
+    for (const Kept& file : kept) {
+        if (total <= CapBytes)
+            break;
+        std::error_code ignored;
+        if (std::filesystem::remove(file.path, ignored))
+            total -= file.bytes;
+    }
 }

@@ -1,43 +1,111 @@
 #pragma once
 // Rendered tunes kept between runs, one file each in the user's cache
-// folder. A tune found there is read back instead of rendered: the
-// synthesiser, its forty libraries and its soundfont (some 17 MB together)
-// are then never loaded, and the music starts sooner. The samples are the
-// same as a rendering's: a file is named after everything that goes into
-// the rendering (the MIDI file, the soundfont, the way it is rendered), so
-// a changed one makes a new file rather than reading an old one.
+// folder ($XDG_CACHE_HOME/poronera, else ~/.cache/poronera). A tune found
+// there is read back instead of rendered: the synthesiser, its forty
+// libraries and its soundfont are then never loaded, and the music starts
+// sooner. A file is named after everything that changes the samples (the
+// MIDI file's bytes, the synthesiser's build, the soundfont, the way it
+// renders), so that a change makes a new file rather than reading an old
+// one. The folder holds at most CapBytes beside the tunes in use: what no
+// tune in use needs goes, least recently used first, and so do files left
+// half-written by a run that ended.
 //
 // Nothing here fails loudly: a file that cannot be read or does not match
 // is rendered again, and one that cannot be written is not kept.
 
-#include "sound/SampleBuffer.h"
-
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
 class TuneCache {
 public:
+    static constexpr uint64_t CapBytes = 64ull << 20;
+    // A kept file: this header, then stereo 16-bit frames.
+    static constexpr size_t HeaderBytes = 24;
+
     // An empty folder keeps nothing.
     explicit TuneCache(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
 
     // $XDG_CACHE_HOME/poronera, else ~/.cache/poronera; empty when the
     // environment names neither.
     static std::filesystem::path DefaultFolder();
+    const std::filesystem::path& Folder() const { return folder_; }
 
-    // The file the rendering of `midi` with `soundFont` in the way `recipe`
-    // names is kept in; empty when nothing is kept.
-    std::filesystem::path PathFor(std::span<const uint8_t> midi, const std::string& soundFont,
-                                  const std::string& recipe) const;
+    // The name a tune's rendering is kept under: its bytes and `renderer`,
+    // which says everything else that changes its samples.
+    static std::string NameFor(std::span<const uint8_t> midi, const std::string& renderer);
 
-    // Fills `out` from the file, block by block as it reads, and says
-    // whether it did. A file that does not hold a rendering of the tune
-    // `out` was made for is not read at all.
-    static bool Load(const std::filesystem::path& file, SampleBuffer& out);
-    // Keeps the frames `made` has ready, whole or not at all.
-    static void Store(const std::filesystem::path& file, const SampleBuffer& made);
+    // Whether a rendering of `frames` frames would be kept at all.
+    bool WouldKeep(size_t frames) const;
+
+    // A name in use: its file is never pruned while this lives.
+    class InUse {
+    public:
+        InUse() = default;
+        InUse(TuneCache& cache, std::string name);
+        InUse(InUse&& other) noexcept;
+        InUse& operator=(InUse&& other) noexcept;
+        ~InUse();
+
+    private:
+        TuneCache* cache_ = nullptr;
+        std::string name_;
+    };
+
+    // A file of stereo 16-bit frames after a header.
+    struct File {
+        int Descriptor = -1;  // positioned at the first frame
+        size_t Frames = 0;
+    };
+
+    // The kept rendering named `name` holding `frames` frames whose end is
+    // at `endFrame`, opened for reading (the caller closes it), or nothing.
+    std::optional<File> OpenKept(const std::string& name, size_t frames, size_t endFrame);
+
+    // Writing a rendering: frames are appended to a file of its own (it may
+    // be read while it grows); Commit puts it in place under its name.
+    class Writer {
+    public:
+        Writer() = default;
+        Writer(Writer&& other) noexcept;
+        Writer& operator=(Writer&& other) noexcept;
+        // Removes the file unless it was committed.
+        ~Writer();
+
+        bool Append(const int16_t* stereo, size_t frames);
+        // Reads frames already appended, from frame `at`.
+        bool ReadBack(int16_t* stereo, size_t at, size_t frames) const;
+        // All frames are there: the rendering is kept. The folder is pruned.
+        void Commit();
+        void Abandon();
+        bool Open() const { return fd_ >= 0; }
+        size_t Appended() const { return appended_; }
+
+    private:
+        friend class TuneCache;
+        TuneCache* cache_ = nullptr;
+        int fd_ = -1;
+        size_t appended_ = 0;
+        std::filesystem::path writing_, kept_;
+        std::string name_;
+    };
+    std::optional<Writer> BeginWriting(const std::string& name, size_t frames, size_t endFrame);
+
+    // Removes partial files of runs that ended, then what no tune in use
+    // needs, least recently used first, until the folder holds CapBytes or
+    // less.
+    void Prune();
 
 private:
+    friend class InUse;
+    void Release(const std::string& name);
+
     std::filesystem::path folder_;
+    std::mutex mutex_;
+    std::map<std::string, int> inUse_;
 };

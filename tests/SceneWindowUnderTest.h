@@ -3,6 +3,7 @@
 // tests tick it themselves) and its swim sound ready, as after the title
 // screen.
 
+#include "TestEngine.h"
 #include "scene/SceneWindow.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundFiles.h"
@@ -31,6 +32,6 @@ protected:
     }
 
     SceneState state;
-    Sounds sounds{SoundEngine::Current()};
+    Sounds sounds{TheEngine()};
     Tform1 window{state, sounds};
 };

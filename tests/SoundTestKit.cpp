@@ -1,6 +1,10 @@
 #include "SoundTestKit.h"
 
+#include "TestEngine.h"
+
 #include <QFile>
+
+#include <cstring>
 #include "sound/SoundEngine.h"
 
 namespace {
@@ -90,6 +94,45 @@ QByteArray SilentPcmWave(int rate, int channels, int bits, int dataBytes)
     return file;
 }
 
+QByteArray ToneWave(const ToneFormat& format, int frames)
+{
+    QByteArray data;
+    for (int i = 0; i < frames; ++i) {
+        const int value = (i / 50) % 2 == 0 ? 12000 : -12000;
+        for (int channel = 0; channel < format.Channels; ++channel) {
+            if (format.FormatTag == 3) {
+                const float sample = value / 32768.0f;
+                uint32_t bits;
+                std::memcpy(&bits, &sample, 4);
+                Put32(data, bits);
+            } else if (format.Bits == 8) {
+                data.append(static_cast<char>((value >> 8) + 128));
+            } else {
+                // Left-aligned in whole bytes, as 12-bit or 20-bit samples are.
+                const int bytes = (format.Bits + 7) / 8;
+                const uint32_t wide = static_cast<uint32_t>(value) << (8 * bytes - 16);
+                for (int b = 0; b < bytes; ++b)
+                    data.append(static_cast<char>((wide >> (8 * b)) & 0xFF));
+            }
+        }
+    }
+    const int frameBytes = format.Channels * ((format.Bits + 7) / 8);
+    QByteArray file("RIFF");
+    Put32(file, static_cast<uint32_t>(36 + data.size()));
+    file.append("WAVEfmt ");
+    Put32(file, 16);
+    Put16(file, static_cast<uint16_t>(format.FormatTag));
+    Put16(file, static_cast<uint16_t>(format.Channels));
+    Put32(file, static_cast<uint32_t>(format.Rate));
+    Put32(file, static_cast<uint32_t>(format.ByteRate ? format.ByteRate : format.Rate * frameBytes));
+    Put16(file, static_cast<uint16_t>(format.BlockAlign ? format.BlockAlign : frameBytes));
+    Put16(file, static_cast<uint16_t>(format.Bits));
+    file.append("data");
+    Put32(file, static_cast<uint32_t>(data.size()));
+    file.append(data);
+    return file;
+}
+
 void WriteFile(const std::filesystem::path& path, const QByteArray& bytes)
 {
     WriteFile(QFile::decodeName(QByteArray::fromStdString(path.native())), bytes);
@@ -104,12 +147,12 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 
 OutputTap::OutputTap()
 {
-    SoundEngine::Current().GetMixer().SetTap(&OutputTap::Mix, this);
+    TheEngine().SetTap(&OutputTap::Mix, this);
 }
 
 OutputTap::~OutputTap()
 {
-    SoundEngine::Current().GetMixer().SetTap(nullptr, nullptr);
+    TheEngine().SetTap(nullptr, nullptr);
 }
 
 void OutputTap::Mix(void* self, const int16_t* frames, int count)

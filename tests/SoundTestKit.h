@@ -25,6 +25,19 @@ QByteArray RampWave(int frames);
 // of silence.
 QByteArray SilentPcmWave(int rate, int channels, int bits, int dataBytes);
 
+// A wave of `frames` frames of a loud square tone in the format its header
+// names: `formatTag` 1 (PCM, 8 to 32 bits) or 3 (float); `blockAlign` and
+// `byteRate` as given, or as they should be when 0.
+struct ToneFormat {
+    int FormatTag = 1;
+    int Rate = 44100;
+    int Channels = 1;
+    int Bits = 16;
+    int BlockAlign = 0;
+    int ByteRate = 0;
+};
+QByteArray ToneWave(const ToneFormat& format, int frames);
+
 void WriteFile(const QString& path, const QByteArray& bytes);
 void WriteFile(const std::filesystem::path& path, const QByteArray& bytes);
 

@@ -4,6 +4,7 @@
 // read as their words, and the buttons kept out of the Tab order offer
 // their keys.
 
+#include "TestEngine.h"
 #include "app/Program.h"
 #include "sound/SoundEngine.h"
 
@@ -64,7 +65,7 @@ void ExpectEveryControlNamed(QAccessibleInterface* parent, Reached& reached)
 
 class AccessibilityTest : public testing::Test {
 protected:
-    Program program{SoundEngine::Current()};
+    Program program{TheEngine()};
 };
 
 } // namespace

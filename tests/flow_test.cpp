@@ -2,6 +2,7 @@
 // and buttons, the help screen, the end of the program, and the start
 // button's failures, which leave the title screen up for another try.
 
+#include "TestEngine.h"
 #include "TestGuards.h"
 #include "ProgramParts.h"
 #include "sound/SoundEngine.h"
@@ -367,7 +368,7 @@ TEST_F(FlowTest, theTitleScreenComesUpOnceWhereTheWindowSystemWithholdsActivatio
 
 TEST(Flow, bothTimersRunFromTheirWindowsCreationWhileTheWindowsAreHidden)
 {
-    Program program(SoundEngine::Current());
+    Program program(TheEngine());
     EXPECT_TRUE(program.scene.Timer1.Enabled());
     EXPECT_TRUE(program.title.Timer1.Enabled());
     ASSERT_TRUE(QTest::qWaitFor(
@@ -378,13 +379,13 @@ TEST(Flow, bothTimersRunFromTheirWindowsCreationWhileTheWindowsAreHidden)
 
 TEST(Flow, theWindowsAndTheSoundCarryTheProgramsNameAndIcon)
 {
-    Program program(SoundEngine::Current());
+    Program program(TheEngine());
     Tform1& scene = program.scene;
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("com.example.poronera"));
     EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
     EXPECT_FALSE(scene.windowIcon().isNull());
     EXPECT_EQ(scene.windowTitle(), QStringLiteral("ポロネラ"));
-    SoundEngine::Current().IsSilent();  // waits until the output is open
+    TheEngine().IsSilent();  // waits until the output is open
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME), "ポロネラ");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_APP_NAME), "ポロネラ");
     EXPECT_STREQ(SDL_getenv("PULSE_PROP_application.icon_name"), "com.example.poronera");

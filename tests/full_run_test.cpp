@@ -3,6 +3,7 @@
 // of a long dive, and "帰る". Run in the sanitized build it also proves the
 // run leaks nothing of ours.
 
+#include "TestEngine.h"
 #include "TestGuards.h"
 #include "app/Program.h"
 #include "sound/SoundEngine.h"
@@ -29,7 +30,7 @@ TEST(FullRun, aWholeRunFromTitleToGoingHome)
     const CollectErrorBoxes errors;
     int exitCode = -1;
     {
-        Program program(SoundEngine::Current());
+        Program program(TheEngine());
         program.scene.Timer1.SetEnabled(false);
         program.title.Timer1.SetEnabled(false);
         SceneState& scene = program.sceneState;

@@ -2,6 +2,7 @@
 // drawn as one block of scale x scale device pixels of a single colour, and
 // the controls grow with it.
 
+#include "TestEngine.h"
 #include "scene/SceneWindow.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundFiles.h"
@@ -13,7 +14,7 @@ TEST(HighDensity, everyScenePixelIsAWholeBlockOfOneColourAndTheButtonsScale)
 {
     const int scale = QStringLiteral(SCALE_FACTOR).toInt();
     SceneState state;
-    Sounds sounds{SoundEngine::Current()};
+    Sounds sounds{TheEngine()};
     Tform1 window{state, sounds};
     window.Timer1.SetEnabled(false);
     window.wav1.FileName = SoundFilePath("oyogu.wav");

@@ -1,9 +1,11 @@
 // The mixer's rules, driven block by block without a device: where a play
 // stands after pauses and restarts, when and with which run its end is
-// reported, how a tune's ringing carries over its restart and never over
-// another tune, and what happens while a sound is still being made.
+// reported, what each command says of a play that has ended, how a tune's
+// ringing carries over its restart and never over another tune, and how a
+// long sound is played from a window of blocks made as the play moves on.
 
 #include "sound/Mixer.h"
+#include "sound/SoundMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +14,50 @@
 namespace {
 
 struct Ends : Mixer::EndSink {
-    std::vector<std::pair<int, PlayEnd>> seen;
-    void PlayEnded(int channel, PlayEnd end) override { seen.emplace_back(channel, end); }
+    std::vector<int> channels;
+    void PlayEnded(int channel) override { channels.push_back(channel); }
 };
 
-// A sound whose left samples count up from `first` and whose right samples
-// are their negatives, made whole at once.
-std::shared_ptr<SampleBuffer> Ramp(size_t frames, size_t endFrame = SampleBuffer::EndsAtLastFrame, int first = 1)
-{
-    auto sound = std::make_shared<SampleBuffer>(frames, endFrame);
-    for (size_t i = 0; i < frames; ++i) {
-        int16_t* at = sound->BlockAt(i);
-        at[0] = static_cast<int16_t>(first + static_cast<int>(i));
-        at[1] = static_cast<int16_t>(-at[0]);
+// Frames whose left samples count up from `first` (wrapping below 30000)
+// and whose right samples are their negatives.
+class RampSource : public FrameSource {
+public:
+    explicit RampSource(int first = 1, size_t failAt = SIZE_MAX) : first_(first), failAt_(failAt) {}
+
+    size_t Read(int16_t* out, size_t frames) override
+    {
+        size_t done = 0;
+        for (; done < frames && position_ < failAt_; ++done, ++position_) {
+            out[2 * done] = Value(position_);
+            out[2 * done + 1] = static_cast<int16_t>(-Value(position_));
+        }
+        return done;
     }
-    sound->SetReady(frames);
-    sound->Finish(false);
+    bool Seek(size_t frame) override
+    {
+        ++seeks;
+        position_ = frame;
+        return true;
+    }
+    size_t Position() const override { return position_; }
+    bool Failed() const override { return position_ >= failAt_; }
+    int16_t Value(size_t frame) const { return static_cast<int16_t>((first_ + static_cast<int>(frame % 29000))); }
+
+    int seeks = 0;
+
+private:
+    int first_;
+    size_t failAt_;
+    size_t position_ = 0;
+};
+
+// A sound made whole at once.
+std::shared_ptr<Sound> Ramp(size_t frames, size_t endFrame = SIZE_MAX, int first = 1)
+{
+    auto sound = std::make_shared<Sound>(frames, std::min(endFrame, frames));
+    SoundMaker maker(sound, std::make_unique<RampSource>(first));
+    while (maker.MakeNext(SIZE_MAX)) {
+    }
     return sound;
 }
 
@@ -61,14 +91,12 @@ TEST_F(MixerTest, aPlayRunsToItsEndReportsItOnceAndFallsSilent)
 {
     mixer.Start(2, Ramp(10), 7);
     EXPECT_EQ(Next(6), Count(1, 6));
-    EXPECT_TRUE(ends.seen.empty());
+    EXPECT_TRUE(ends.channels.empty());
     EXPECT_EQ(Next(6), (std::vector<int>{7, 8, 9, 10, 0, 0}));
-    ASSERT_EQ(ends.seen.size(), 1u);
-    EXPECT_EQ(ends.seen[0].first, 2);
-    EXPECT_EQ(ends.seen[0].second, (PlayEnd{7, false}));
+    EXPECT_EQ(ends.channels, std::vector<int>{2});
     EXPECT_EQ(mixer.LastEnd(2), (PlayEnd{7, false}));
     EXPECT_EQ(Next(4), (std::vector<int>(4, 0)));
-    EXPECT_EQ(ends.seen.size(), 1u);
+    EXPECT_EQ(ends.channels.size(), 1u);
 }
 
 // A stopped swim sound that is resumed is a new run: its end must be
@@ -77,12 +105,30 @@ TEST_F(MixerTest, aResumedPlayGoesOnFromItsPauseAndEndsWithItsNewRun)
 {
     mixer.Start(0, Ramp(10), 1);
     Next(4);
-    mixer.Pause(0);
+    EXPECT_EQ(mixer.Pause(0), std::nullopt);
     EXPECT_EQ(Next(3), (std::vector<int>(3, 0)));
     mixer.Resume(0, 2);
     EXPECT_EQ(Next(8), (std::vector<int>{5, 6, 7, 8, 9, 10, 0, 0}));
-    ASSERT_EQ(ends.seen.size(), 1u);
-    EXPECT_EQ(ends.seen[0].second.Run, 2u);
+    EXPECT_EQ(mixer.LastEnd(0), (PlayEnd{2, false}));
+}
+
+// A command that comes after the end was mixed, before its notice was
+// handled, learns of the end from the command itself.
+TEST_F(MixerTest, eachCommandSaysWhetherThePlayHadReachedItsEnd)
+{
+    mixer.Start(0, Ramp(10), 1);
+    Next(4);
+    EXPECT_EQ(mixer.PlayOn(0), std::nullopt);
+    Next(6);
+    EXPECT_EQ(mixer.PlayOn(0), (PlayEnd{1, false}));
+    EXPECT_EQ(mixer.Pause(0), (PlayEnd{1, false}));
+    EXPECT_EQ(mixer.Halt(0), (PlayEnd{1, false}));
+
+    mixer.Start(1, Ramp(10), 2);
+    Next(3);
+    EXPECT_EQ(mixer.Halt(1), std::nullopt);
+    EXPECT_EQ(Next(10), (std::vector<int>(10, 0)));
+    EXPECT_TRUE(ends.channels.empty() || ends.channels == std::vector<int>{0});
 }
 
 // A tune whose end is reported at its last note (frame 6) and whose last
@@ -92,13 +138,13 @@ TEST_F(MixerTest, aTuneRestartedAfterItsEndRingsOnOverItsStart)
     const auto tune = Ramp(10, 6, 100);
     mixer.Start(0, tune, 1);
     EXPECT_EQ(Next(7), Count(100, 7));  // the end is reported at frame 6, the ringing goes on
-    ASSERT_EQ(ends.seen.size(), 1u);
+    ASSERT_EQ(ends.channels.size(), 1u);
     mixer.Start(0, tune, 2);
     // Frames 0.. of the new play, plus frames 7..9 of the old one ringing.
     EXPECT_EQ(Next(4), (std::vector<int>{100 + 107, 101 + 108, 102 + 109, 103}));
 }
 
-TEST_F(MixerTest, anotherTuneOrAReopenedOneStartsCleanWithoutTheOldOnesRinging)
+TEST_F(MixerTest, anotherTuneAReopenedOneOrOneStoppedAfterItsEndStartsClean)
 {
     const auto first = Ramp(10, 6, 100);
     mixer.Start(0, first, 1);
@@ -112,47 +158,119 @@ TEST_F(MixerTest, anotherTuneOrAReopenedOneStartsCleanWithoutTheOldOnesRinging)
     mixer.Halt(0);  // a re-open of the same tune
     mixer.Start(0, again, 4);
     EXPECT_EQ(Next(3), Count(100, 3));
+
+    Next(5);
+    EXPECT_EQ(mixer.Pause(0), (PlayEnd{4, false}));  // a stop after the end silences the ringing
+    mixer.Start(0, again, 5);
+    EXPECT_EQ(Next(3), Count(100, 3));
 }
 
 TEST_F(MixerTest, aPlayWaitsForASoundThatIsStillBeingMade)
 {
-    auto sound = std::make_shared<SampleBuffer>(8);
-    for (size_t i = 0; i < 8; ++i)
-        sound->BlockAt(i)[0] = sound->BlockAt(i)[1] = static_cast<int16_t>(1 + i);
-    sound->SetReady(2);
+    auto sound = std::make_shared<Sound>(8, 8);
+    SoundMaker maker(sound, std::make_unique<RampSource>());
+    maker.MakeNext(2);
     mixer.Start(0, sound, 1);
-    EXPECT_EQ(Next(4), (std::vector<int>(4, 0)));  // not enough yet: nothing is skipped
-    sound->SetReady(8);
-    EXPECT_EQ(Next(4), Count(1, 4));
-    sound->Finish(false);
-    EXPECT_EQ(Next(6), (std::vector<int>{5, 6, 7, 8, 0, 0}));
-    EXPECT_EQ(ends.seen.size(), 1u);
+    EXPECT_EQ(Next(4), (std::vector<int>{1, 2, 0, 0}));  // what is not made yet is not skipped
+    while (maker.MakeNext(3)) {
+    }
+    EXPECT_EQ(Next(8), (std::vector<int>{3, 4, 5, 6, 7, 8, 0, 0}));
+    EXPECT_EQ(ends.channels.size(), 1u);
 }
 
-TEST_F(MixerTest, aSoundThatCouldNotBeMadeEndsItsPlayAsFailed)
+TEST_F(MixerTest, aSoundThatFailsPartWayEndsItsPlayAsFailedThere)
 {
-    auto sound = std::make_shared<SampleBuffer>(100);
-    sound->Finish(true);
+    auto sound = std::make_shared<Sound>(100, 100);
+    SoundMaker maker(sound, std::make_unique<RampSource>(1, 5));
+    while (maker.MakeNext(SIZE_MAX)) {
+    }
     mixer.Start(1, sound, 5);
-    EXPECT_EQ(Next(4), (std::vector<int>(4, 0)));
-    ASSERT_EQ(ends.seen.size(), 1u);
-    EXPECT_EQ(ends.seen[0].second, (PlayEnd{5, true}));
+    EXPECT_EQ(Next(8), (std::vector<int>{1, 2, 3, 4, 5, 0, 0, 0}));
+    EXPECT_EQ(mixer.LastEnd(1), (PlayEnd{5, true}));
 }
 
 TEST_F(MixerTest, channelsAreSummedAndTheSumIsClipped)
 {
-    mixer.Start(0, Ramp(4, SampleBuffer::EndsAtLastFrame, 30000), 1);
-    mixer.Start(1, Ramp(4, SampleBuffer::EndsAtLastFrame, 2766), 1);
+    mixer.Start(0, Ramp(4, SIZE_MAX, 30000), 1);
+    mixer.Start(1, Ramp(4, SIZE_MAX, 2766), 1);
     std::vector<int16_t> out(8);
     mixer.Mix(out.data(), 4);
     EXPECT_EQ(out, (std::vector<int16_t>{32766, -32766, 32767, -32768, 32767, -32768, 32767, -32768}));
 }
 
-TEST_F(MixerTest, aHaltedChannelIsSilentAndReportsNothing)
+// A long sound with tiny blocks of 4 frames: 2 held from the start, a
+// window of 4, and its last notes held from its end frame on. Made between
+// mixing passes, as the decoder's worker does when the play wakes it.
+class LongSoundTest : public MixerTest {
+protected:
+    static constexpr SoundLayout Layout{.BlockFrames = 4, .HeadBlocks = 2, .WindowBlocks = 4};
+    static constexpr size_t Frames = 100;
+    static constexpr size_t EndFrame = 90;
+
+    LongSoundTest()
+    {
+        auto made = std::make_unique<RampSource>();
+        source = made.get();
+        maker.emplace(sound, std::move(made));
+    }
+    // Mixes `frames` frames `step` at a time, making what the play needs
+    // between passes; the left samples.
+    std::vector<int> Play(int frames, int step)
+    {
+        std::vector<int> heard;
+        for (int done = 0; done < frames; done += step) {
+            while (maker->MakeNext(3)) {
+            }
+            const std::vector<int> next = Next(std::min(step, frames - done));
+            heard.insert(heard.end(), next.begin(), next.end());
+            largest = std::max(largest, sound->BytesHeld());
+        }
+        return heard;
+    }
+
+    std::shared_ptr<Sound> sound = std::make_shared<Sound>(Frames, EndFrame, Layout);
+    RampSource* source = nullptr;
+    std::optional<SoundMaker> maker;
+    size_t largest = 0;
+};
+
+TEST_F(LongSoundTest, itPlaysWholeAndAgainFromAWindowThatDoesNotGrowWithItsLength)
 {
-    mixer.Start(0, Ramp(10), 1);
-    Next(3);
-    mixer.Halt(0);
-    EXPECT_EQ(Next(10), (std::vector<int>(10, 0)));
-    EXPECT_TRUE(ends.seen.empty());
+    ASSERT_FALSE(sound->HeldWhole());
+    mixer.Start(0, sound, 1);
+    EXPECT_EQ(Play(EndFrame + 3, 3), Count(1, EndFrame + 3));
+    EXPECT_EQ(ends.channels.size(), 1u);
+
+    // Played again after its end: the start at once, the last notes of the
+    // first play ringing on over it, and then the middle made again.
+    mixer.Start(0, sound, 2);
+    const std::vector<int> again = Play(40, 3);
+    for (size_t i = 0; i < again.size(); ++i) {
+        const int ringing = i + EndFrame + 3 < Frames ? static_cast<int>(i + EndFrame + 3 + 1) : 0;
+        EXPECT_EQ(again[i], static_cast<int>(i + 1) + ringing) << "frame " << i;
+    }
+    EXPECT_GE(source->seeks, 1);
+    // Blocks: 2 from the start, 4 of the window, 3 from the end frame on.
+    EXPECT_LE(largest, (2 + 4 + 3) * Layout.BlockFrames * 2 * sizeof(int16_t));
+}
+
+TEST_F(LongSoundTest, aPlayHeldAndResumedFindsItsWindowStillThere)
+{
+    mixer.Start(0, sound, 1);
+    EXPECT_EQ(Play(50, 5), Count(1, 50));
+    EXPECT_EQ(mixer.Pause(0), std::nullopt);
+    while (maker->MakeNext(3)) {
+    }
+    mixer.Resume(0, 2);
+    EXPECT_EQ(Play(20, 5), Count(51, 20));
+    EXPECT_EQ(source->seeks, 0);
+}
+
+TEST_F(LongSoundTest, thePlayWaitsWhereTheWindowHasNotBeenMadeYet)
+{
+    mixer.Start(0, sound, 1);
+    EXPECT_EQ(Play(8, 4), Count(1, 8));  // the blocks held from the start
+    EXPECT_EQ(Next(16), Count(9, 16));             // the window, made ahead before
+    EXPECT_EQ(Next(4), (std::vector<int>(4, 0)));  // beyond it: the play waits
+    EXPECT_EQ(Play(4, 4), Count(25, 4));
 }

@@ -6,14 +6,15 @@
 // voice button, and that the sound comes back after the server restarts.
 
 #include "SoundTestKit.h"
+#include "TestEngine.h"
 #include "TestGuards.h"
 #include "app/Program.h"
 #include "platform/HandlerGuard.h"
 #include "sound/MidiFile.h"
-#include "sound/MidiRenderer.h"
+#include "sound/Synthesiser.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundFiles.h"
-#include "sound/WaveDecoder.h"
+#include "sound/WaveSource.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 
 namespace {
 
@@ -181,28 +183,26 @@ QByteArray ReadAll(const QString& path)
     return file.readAll();
 }
 
-std::vector<int16_t> Left(const SampleBuffer& sound, size_t frames)
-{
-    std::vector<int16_t> left;
-    for (size_t i = 0; i < std::min(frames, sound.Ready()); ++i)
-        left.push_back(sound.Sample(i, 0));
-    return left;
-}
-
-// A tune or a clip as the program makes it, from its start.
+// A tune or a clip as the program makes it, from its start; left channel.
 std::vector<int16_t> Reference(const char* name, size_t frames)
 {
     const QByteArray file = ReadAll(QStringLiteral(SOUND_DIR "/") + QString::fromUtf8(name));
-    const std::vector<uint8_t> bytes(file.begin(), file.end());
+    std::vector<int16_t> stereo(2 * frames);
     if (QString::fromUtf8(name).endsWith(QStringLiteral(".mid"))) {
-        const auto info = ReadMidiFile(bytes);
-        auto sound = MidiRenderer::MakeBuffer(*info);
-        MidiRenderer().Render(bytes, *sound);
-        return Left(*sound, frames);
+        const std::vector<uint8_t> bytes(file.begin(), file.end());
+        Synthesiser synth;
+        synth.Begin(bytes, ReadMidiFile(bytes)->TotalTicks);
+        synth.Render(stereo.data(), frames);
+    } else {
+        std::string why;
+        const QByteArray path = QByteArrayLiteral(SOUND_DIR "/") + name;
+        const auto wave = WaveSource::Open(::open(path.constData(), O_RDONLY | O_CLOEXEC), why);
+        stereo.resize(2 * wave->Read(stereo.data(), frames));
     }
-    auto sound = MakeWaveBuffer(*ReadWaveFile(bytes));
-    DecodeWave(bytes, *sound);
-    return Left(*sound, frames);
+    std::vector<int16_t> left;
+    for (size_t i = 0; i < stereo.size(); i += 2)
+        left.push_back(stereo[i]);
+    return left;
 }
 
 QString Pactl(const QStringList& arguments)
@@ -219,7 +219,7 @@ protected:
 
     void StartProgram()
     {
-        program.emplace(SoundEngine::Current());
+        program.emplace(TheEngine());
         program->scene.Timer1.SetEnabled(false);
         program->title.Timer1.SetEnabled(false);
         program->Start();
@@ -235,7 +235,7 @@ protected:
 
 TEST_F(PulseTest, theStreamCarriesTheProgramsNameAndIcon)
 {
-    ASSERT_FALSE(SoundEngine::Current().IsSilent());
+    ASSERT_FALSE(TheEngine().IsSilent());
     StartProgram();
     ASSERT_TRUE(QTest::qWaitFor([] { return Pactl({"list", "sink-inputs"}).contains("application.name"); }, 3000));
     const QString inputs = Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
@@ -285,7 +285,7 @@ TEST_F(PulseTest, theSwimSoundStillSoundsAfterAVoiceButtonCycle)
     scene.FormMouseDown(MouseButton::Left, 200, 400);
     recorder.RecordFor(0.1);
     scene.Button1->click();  // 笑う stops the splash
-    auto ended = [](const SoundPlayer& p) { return p.GetMode() != SoundPlayer::Mode::Playing || p.PlayHasEnded(); };
+    auto ended = [](const SoundPlayer& p) { return p.GetMode() != SoundPlayer::Mode::Playing; };
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended(scene.wav2); }, 10000));
     scene.FormMouseMove(210, 400);  // the rest of the splash
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended(scene.wav1); }, 5000));

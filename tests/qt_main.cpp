@@ -2,6 +2,7 @@
 // platform, with the audio driver the binary was built for (SDL's silent
 // dummy driver, or one that does not exist).
 
+#include "TestEngine.h"
 #include "app/Program.h"
 #include "platform/HandlerGuard.h"
 #include "sound/SoundEngine.h"
@@ -10,7 +11,21 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <cstdlib>
 #include <string_view>
+
+namespace {
+
+SoundEngine* engine = nullptr;
+
+} // namespace
+
+SoundEngine& TheEngine()
+{
+    return *engine;
+}
 
 int main(int argc, char** argv)
 {
@@ -19,6 +34,10 @@ int main(int argc, char** argv)
         qputenv("SDL_AUDIODRIVER", AUDIO_DRIVER);
     if (qgetenv("QT_SCALE_FACTOR").isEmpty())
         qputenv("QT_SCALE_FACTOR", SCALE_FACTOR);
+    // Nothing a test runs writes into the user's home.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toLocal8Bit());
     testing::InitGoogleTest(&argc, argv);
     SoundEngine::PrepareProcess();
     QApplication app(argc, argv);
@@ -27,6 +46,7 @@ int main(int argc, char** argv)
     if (std::string_view(SOUND_OUTPUT) == "manual")
         options.Output = SoundOptions::Output::Manual;
     SoundEngine sound(options);
+    engine = &sound;
     // The sound files the build copied; tests that need another folder set their own.
     SetProgramFolder(QStringLiteral(SOUND_DIR));
     // An error box nobody expects fails the test instead of waiting for a click.

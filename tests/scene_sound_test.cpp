@@ -2,6 +2,7 @@
 // voice buttons, and what each leaves behind when its file is missing or
 // the swim sound was never opened.
 
+#include "TestEngine.h"
 #include "SoundTestKit.h"
 #include "TestGuards.h"
 #include "platform/HandlerGuard.h"
@@ -50,7 +51,7 @@ protected:
     CollectErrorBoxes errors;
     std::vector<QString>& boxes = errors.boxes;
     SceneState state;
-    Sounds sounds{SoundEngine::Current()};
+    Sounds sounds{TheEngine()};
     Tform1 window{state, sounds};
     OutputTap tap;
 };

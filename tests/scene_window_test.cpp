@@ -1,6 +1,7 @@
 // The scene window: what its creation builds, the compositor's pixel rules
 // on the stored pictures, and pointer input reaching the scene (or not).
 
+#include "TestEngine.h"
 #include "assets/Pictures.h"
 #include "scene/SceneWindow.h"
 #include "sound/SoundEngine.h"
@@ -46,7 +47,7 @@ protected:
     QPoint Centre(const QWidget* w) const { return w->geometry().center(); }
 
     SceneState state;
-    Sounds sounds{SoundEngine::Current()};
+    Sounds sounds{TheEngine()};
     Tform1 window{state, sounds};
 };
 

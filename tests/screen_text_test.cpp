@@ -2,6 +2,7 @@
 // uses: every label shows all of its text inside its box, and the boxed
 // labels break their lines only where the text means them to.
 
+#include "TestEngine.h"
 #include "app/Program.h"
 #include "screens/HelpScreen.h"
 #include "sound/SoundEngine.h"
@@ -52,7 +53,7 @@ void ExpectInsideItsBox(QLabel* label, const QStringList& lines)
 
 TEST(ScreenText, everyBoxedLabelBreaksOnlyBetweenItsPiecesAndShowsAllOfItInsideItsBox)
 {
-    Program program(SoundEngine::Current());
+    Program program(TheEngine());
     TForm3& help = program.help;
     const QString mail = QString::fromUtf8(AuthorMail);
     const QString homePage = QString::fromUtf8(AuthorHomePage);
@@ -77,7 +78,7 @@ TEST(ScreenText, everyBoxedLabelBreaksOnlyBetweenItsPiecesAndShowsAllOfItInsideI
 
 TEST(ScreenText, everyLabelSizedToItsTextHoldsAllOfItOnOneLine)
 {
-    Program program(SoundEngine::Current());
+    Program program(TheEngine());
     TForm2& title = program.title;
     TForm3& help = program.help;
     std::vector<QLabel*> labels{title.Label1, title.Label2, help.Label1, help.Label2, help.Label3, help.Label6};

@@ -1,20 +1,26 @@
 // Ten thousand broken sound files through Open: corrupt, truncated, empty,
 // mis-named. Each one either raises a clear error or opens and plays; none
-// crashes or hangs the player, nor the worker that decodes it.
+// crashes or hangs the player, nor the decoder that makes its frames. The
+// engine is pumped by hand, far faster than real time.
 
 #include "SoundTestKit.h"
+#include "TestEngine.h"
+#include "sound/MidiFile.h"
+#include "sound/SoundEngine.h"
+#include "sound/WaveSource.h"
 #include "sound/SoundError.h"
 #include "sound/SoundFiles.h"
 #include "sound/SoundPlayer.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <fcntl.h>
+#include <optional>
 #include <random>
-#include <thread>
 
 namespace {
 
@@ -60,21 +66,28 @@ QByteArray Break(QByteArray bytes, std::mt19937& random)
     return bytes.insert(at(bytes.size()), QByteArray(1 + at(64), static_cast<char>(random())));
 }
 
-// Waits, briefly between looks, for the player's worker to finish.
-bool WaitUntilMade(const SoundPlayer& player)
+// The frames a sound would play for, by its header; 0 when unknown.
+double LengthSeconds(const QString& path, bool midi)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!player.SoundMade()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    if (midi) {
+        const auto info = ReadMidiFile({reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())});
+        return info ? info->DurationSeconds : 0;
     }
-    return true;
+    std::string why;
+    const auto wave = WaveSource::Open(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC), why);
+    return wave ? wave->Frames() / 44100.0 : 0;
 }
 
 } // namespace
 
-TEST(SoundFuzz, tenThousandBrokenFilesEachRaiseAClearErrorOrPlay)
+// Each file is either refused when it is opened, with a message that names
+// it, or it plays: its end comes, as a success or a failure, or it is
+// longer than the few seconds each is given and still plays then.
+TEST(SoundFuzz, brokenFilesAreEachRefusedAtOpenOrPlayAndEnd)
 {
     QTemporaryDir dir;
     const QByteArray seeds[] = {
@@ -82,42 +95,49 @@ TEST(SoundFuzz, tenThousandBrokenFilesEachRaiseAClearErrorOrPlay)
         ReadAll(QStringLiteral(SOUND_DIR "/oyogu.wav")), ReadAll(QStringLiteral(SOUND_DIR "/aug02.mid")),
     };
     const char* suffixes[] = {".mid", ".mid", ".wav", ".wav", ".wav", ".mid"};
+    constexpr double Given = 3.0;  // seconds of play for each file
     std::mt19937 random(4242);
-    SoundPlayer player;
-    int refused = 0, played = 0, unclear = 0;
-    for (int i = 0; refused + played < 10'000; ++i) {
+    SoundPlayer player(TheEngine());
+    std::optional<TMPNotifyValues> ended;
+    player.OnNotify = [&](SoundPlayer& p) { ended = p.NotifyResult(); };
+    std::vector<int16_t> block(2 * 4096);
+    int refused = 0, ends = 0, long_ = 0;
+    for (int i = 0; i < 10'000; ++i) {
         const int seed = static_cast<int>(random() % 6);
-        // The real tune is long to render: it is broken less often.
-        if (seed == 5 && random() % 8 != 0)
-            continue;
         // Now and then a file under the other kind's name.
         const bool misnamed = random() % 10 == 0;
-        const bool midi = std::string(suffixes[seed]) == ".mid";
-        const char* suffix = midi != misnamed ? ".mid" : ".wav";
-        const QString path = dir.filePath(QStringLiteral("f%1%2").arg(i).arg(QString::fromUtf8(suffix)));
+        const bool midi = (std::string(suffixes[seed]) == ".mid") != misnamed;
+        const QString path = dir.filePath(QStringLiteral("f%1%2").arg(i).arg(midi ? ".mid" : ".wav"));
         WriteFile(path, Break(seeds[seed], random));
         player.FileName = SystemPath(path);
         try {
             player.Open();
-            // Its samples are made on a worker: let SDL's decoder finish every
-            // wave, and the synthesiser every tenth tune (a tune takes longer).
-            if (std::string(suffix) == ".wav" || i % 10 == 0) {
-                EXPECT_TRUE(WaitUntilMade(player));
-            }
-            player.Play();
-            player.Stop();
-            ++played;
         } catch (const SoundDeviceError& e) {
             ++refused;
-            const std::string message = e.what();
-            unclear += message.empty() || message.find(path.toStdString()) == std::string::npos;
+            EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
             EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Closed);
+            QFile::remove(path);
+            continue;
         }
+        ended.reset();
+        player.Play();
+        for (int pumped = 0; !ended && pumped < Given * 44100; pumped += 4096) {
+            TheEngine().Pump(block.data(), 4096);
+            QCoreApplication::processEvents();
+        }
+        if (ended) {
+            ++ends;
+            EXPECT_TRUE(*ended == nrSuccessful || *ended == nrFailure) << path.toStdString();
+        } else {
+            ++long_;
+            EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Playing) << path.toStdString();
+            EXPECT_GT(LengthSeconds(path, midi), Given - 0.1) << path.toStdString() << " plays on past its length";
+        }
+        player.Stop();
         QFile::remove(path);
     }
-    EXPECT_EQ(refused + played, 10'000);
-    EXPECT_EQ(unclear, 0);
     EXPECT_GT(refused, 1000);
-    EXPECT_GT(played, 1000);
-    std::printf("broken files: %d refused with an error, %d opened and played\n", refused, played);
+    EXPECT_GT(ends, 1000);
+    std::printf("broken files: %d refused at Open, %d played to their end, %d still playing after %.0f s\n", refused,
+                ends, long_, Given);
 }

@@ -5,7 +5,9 @@
 // button, a tune mixed over its own start after a switch, a seam in the
 // music's loop.
 
+#include "TestEngine.h"
 #include "SoundTestKit.h"
+#include "sound/DecoderService.h"
 #include "TestGuards.h"
 #include "platform/HandlerGuard.h"
 #include "scene/SceneWindow.h"
@@ -39,34 +41,30 @@ protected:
     std::filesystem::path Path(const char* name) const { return SystemPath(dir.filePath(QString::fromUtf8(name))); }
 
     // Mixes `frames` frames a buffer at a time; notices are delivered
-    // between buffers. Returns the left channel.
-    std::vector<int16_t> Pump(int frames)
+    // between buffers unless `quietly`. Returns the left channel.
+    std::vector<int16_t> Pump(int frames, bool quietly = false)
     {
         std::vector<int16_t> left;
         std::vector<int16_t> block(2 * Buffer);
         for (int done = 0; done < frames; done += Buffer) {
             const int n = std::min(Buffer, frames - done);
-            SoundEngine::Current().Pump(block.data(), n);
+            TheEngine().Pump(block.data(), n);
             for (int i = 0; i < n; ++i)
                 left.push_back(block[2 * static_cast<size_t>(i)]);
             pumped += n;
-            QCoreApplication::processEvents();
+            if (!quietly)
+                QCoreApplication::processEvents();
         }
         return left;
     }
-
-    static void WaitUntilMade(const SoundPlayer& player)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return player.SoundMade(); }, 10000));
-    }
+    std::vector<int16_t> PumpQuietly(int frames) { return Pump(frames, true); }
 
     // A tune as it sounds from its start, ringing included, played alone.
     std::vector<int16_t> Reference(const char* name, int frames)
     {
-        SoundPlayer reference;
+        SoundPlayer reference{TheEngine()};
         reference.FileName = Path(name);
         reference.Open();
-        WaitUntilMade(reference);
         reference.Play();
         return Pump(frames);
     }
@@ -96,12 +94,11 @@ double Difference(const std::vector<int16_t>& heard, const std::vector<int16_t>&
 TEST_F(SoundMixTest, theSwimSoundPlaysAgainAfterAVoiceButtonCycle)
 {
     SceneState state;
-    Sounds sounds{SoundEngine::Current()};
+    Sounds sounds{TheEngine()};
     Tform1 window{state, sounds};
     window.Timer1.SetEnabled(false);
     window.wav1.FileName = SoundFilePath("oyogu.wav");
     window.wav1.Open();
-    WaitUntilMade(window.wav1);
 
     window.FormMouseDown(MouseButton::Left, 200, 400);
     const RampReading first = ReadRamp(Pump(2048));
@@ -109,7 +106,6 @@ TEST_F(SoundMixTest, theSwimSoundPlaysAgainAfterAVoiceButtonCycle)
     EXPECT_GT(first.lastValue, 2000);
 
     window.Button1Click();  // 笑う
-    WaitUntilMade(window.wav2);
     const RampReading clip = ReadRamp(Pump(3072));  // the clip alone, to its end
     EXPECT_LE(clip.firstValue, 2);
     EXPECT_LT(clip.lastValue, 2300);
@@ -133,11 +129,10 @@ TEST_F(SoundMixTest, aSwitchedOrReopenedTuneIsHeardFromItsStartAndAlone)
     const int seconds = 44100;
     const std::vector<int16_t> scene = Reference("scene.mid", 2 * seconds);
 
-    SoundPlayer mp1;
+    SoundPlayer mp1{TheEngine()};
     mp1.OnNotify = [](SoundPlayer& p) { RestartMusicAfterItsEnd(p); };
     mp1.FileName = Path("title.mid");
     mp1.Open();
-    WaitUntilMade(mp1);
     PlayMusic(mp1);
     Pump(seconds + seconds / 2);  // past the title tune's end, into its second play
 
@@ -145,13 +140,11 @@ TEST_F(SoundMixTest, aSwitchedOrReopenedTuneIsHeardFromItsStartAndAlone)
     // a trace of difference (some -30 dB) remains; a second copy of the tune
     // mixed in would differ as much as the tune itself.
     SwitchMusic(mp1, "scene.mid");
-    WaitUntilMade(mp1);
     const std::vector<int16_t> switched = Pump(seconds);
     EXPECT_LT(Difference(switched, scene), 1e-2);
 
     Pump(seconds / 4);  // into the scene tune's ringing and its second play
     SwitchMusic(mp1, "scene.mid");
-    WaitUntilMade(mp1);
     const std::vector<int16_t> reopened = Pump(seconds);
     EXPECT_LT(Difference(reopened, scene), 1e-2);
 }
@@ -167,7 +160,7 @@ TEST_F(SoundMixTest, theMusicLoopsWithinOneBufferAndItsLastNotesRingOverTheResta
     pumped = 0;
 
     long endHeardAt = -1;
-    SoundPlayer mp1;
+    SoundPlayer mp1{TheEngine()};
     mp1.OnNotify = [&](SoundPlayer& p) {
         if (endHeardAt < 0 && p.NotifyResult() == nrSuccessful)
             endHeardAt = pumped;
@@ -175,7 +168,6 @@ TEST_F(SoundMixTest, theMusicLoopsWithinOneBufferAndItsLastNotesRingOverTheResta
     };
     mp1.FileName = Path("scene.mid");
     mp1.Open();
-    WaitUntilMade(mp1);
     PlayMusic(mp1);
     const std::vector<int16_t> heard = Pump(songFrames + ringFrames);
 
@@ -199,3 +191,120 @@ TEST_F(SoundMixTest, theMusicLoopsWithinOneBufferAndItsLastNotesRingOverTheResta
 }
 
 
+
+// The swim sound reaches its end in the very mixing pass that runs as 笑う
+// stops it, before the end's notice is handled: the stop must take the end
+// in, or the next drag resumes a play that has ended and every later drag
+// is silent.
+TEST_F(SoundMixTest, aStopInTheSameMixingPassAsTheEndLeavesTheSwimSoundPlayable)
+{
+    SceneState state;
+    Sounds sounds{TheEngine()};
+    Tform1 window{state, sounds};
+    window.Timer1.SetEnabled(false);
+    window.wav1.FileName = SoundFilePath("oyogu.wav");
+    window.wav1.Open();
+    window.FormMouseDown(MouseButton::Left, 200, 400);
+    PumpQuietly(4096);  // 4410 frames in all: a few hundred to go
+
+    bool mixed = false;
+    TheEngine().SetCommandHook([&] {
+        if (!std::exchange(mixed, true))
+            PumpQuietly(Buffer);  // the end, mixed as the stop comes in
+    });
+    window.Button1Click();  // 笑う: stops the swim sound, plays the clip
+    TheEngine().SetCommandHook({});
+    Pump(4096);  // the clip to its end
+
+    for (int drag = 0; drag < 3; ++drag) {
+        window.FormMouseMove(210 + drag, 400);
+        const RampReading splash = ReadRamp(Pump(4608));
+        EXPECT_LE(splash.firstValue, 2) << "drag " << drag;
+        EXPECT_GE(splash.lastValue, 4400) << "drag " << drag;
+    }
+}
+
+// The old tune has ended in the mixer, its notice not yet handled, when the
+// switch comes: its end arrives as successful, and the restart it asks for
+// finds the new tune playing, which plays on: one music.
+TEST_F(SoundMixTest, aSuccessfulEndWaitingAtTheSwitchDoesNotDoubleTheMusic)
+{
+    const std::vector<int16_t> scene = Reference("scene.mid", 30000);
+    std::vector<TMPNotifyValues> notices;
+    SoundPlayer mp1{TheEngine()};
+    mp1.OnNotify = [&](SoundPlayer& p) {
+        notices.push_back(p.NotifyResult());
+        RestartMusicAfterItsEnd(p);
+    };
+    mp1.FileName = Path("title.mid");
+    mp1.Open();
+    PlayMusic(mp1);
+    PumpQuietly(44100);  // past the title tune's end (0.9 s)
+    SwitchMusic(mp1, "scene.mid");
+    const std::vector<int16_t> heard = Pump(30000);  // short of the scene tune's end (1 s)
+    EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrSuccessful, nrSuperseded}));
+    EXPECT_EQ(mp1.GetMode(), SoundPlayer::Mode::Playing);
+    EXPECT_LT(Difference(heard, scene), 1e-2);
+}
+
+// The same, with the switch failing: the old tune's successful end is then
+// handled by a player that is closed, and its restart fails.
+TEST_F(SoundMixTest, aSuccessfulNoticeAfterAFailedReOpenRaisesNoDevice)
+{
+    const CollectErrorBoxes errors;
+    std::vector<TMPNotifyValues> notices;
+    SoundPlayer mp1{TheEngine()};
+    mp1.OnNotify = [&](SoundPlayer& p) {
+        notices.push_back(p.NotifyResult());
+        Guard([&] { RestartMusicAfterItsEnd(p); });
+    };
+    mp1.FileName = Path("title.mid");
+    mp1.Open();
+    PlayMusic(mp1);
+    PumpQuietly(44100);
+    mp1.FileName = Path("missing.mid");
+    EXPECT_THROW(mp1.Open(), SoundDeviceError);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.boxes.empty(); }, 2000));
+    EXPECT_EQ(notices, (std::vector<TMPNotifyValues>{nrSuccessful}));
+    EXPECT_EQ(errors.boxes, (std::vector<QString>{QStringLiteral("MCI ﾃﾞﾊﾞｲｽがありません.")}));
+}
+
+// A tune of seven minutes and a wave of two hours open, sound, and hold no
+// more than a few seconds of their samples in memory, however far they play.
+TEST_F(SoundMixTest, aSevenMinuteTuneAndATwoHourWavePlayFromAFewSecondsOfSamples)
+{
+    WriteFile(Path("long.mid"), ShortTune(140, 3000000));  // 140 notes of 3 s
+    const std::filesystem::path wave = Path("long.wav");
+    {
+        // Two hours at 44.1 kHz, 16-bit stereo, a tone in its first second
+        // and silence after, the file sparse on disk.
+        QByteArray head = ToneWave({.Channels = 2}, 44100);
+        const uint64_t dataBytes = 2ull * 3600 * 44100 * 4;
+        for (int i = 0; i < 4; ++i) {
+            head[40 + i] = static_cast<char>((dataBytes >> (8 * i)) & 0xFF);
+            head[4 + i] = static_cast<char>(((dataBytes + 36) >> (8 * i)) & 0xFF);
+        }
+        WriteFile(wave, head);
+        std::filesystem::resize_file(wave, 44 + dataBytes);
+    }
+    constexpr size_t Bound = 3u << 20;
+    for (const char* name : {"long.mid", "long.wav"}) {
+        SoundPlayer player{TheEngine()};
+        std::vector<TMPNotifyValues> notices;
+        player.OnNotify = [&](SoundPlayer& p) { notices.push_back(p.NotifyResult()); };
+        player.FileName = Path(name);
+        player.Open();
+        player.Play();
+        const std::vector<int16_t> start = Pump(44100);
+        EXPECT_GT(*std::max_element(start.begin(), start.end()), 2000) << name;
+        size_t largest = 0;
+        for (int second = 0; second < 30; ++second) {
+            Pump(44100);
+            largest = std::max(largest, TheEngine().Decoder().BytesHeld());
+        }
+        EXPECT_LE(largest, Bound) << name;
+        EXPECT_TRUE(notices.empty()) << name;
+        EXPECT_EQ(player.GetMode(), SoundPlayer::Mode::Playing) << name;
+        std::printf("%s: at most %.2f MB of samples held over its first 31 s\n", name, largest / 1048576.0);
+    }
+}

@@ -1,151 +1,229 @@
-// Rendered tunes kept between runs: what is kept is read back sample for
-// sample, a file that does not hold the tune asked for is never used, and
-// a decoder with a cache reads a kept tune instead of rendering it.
+// Rendered tunes kept between runs: what is kept is read back frame for
+// frame, also while it is still being written; a file that does not hold
+// the tune asked for is never used; every change that alters the samples
+// makes a new name; the folder is pruned to its cap, never of a tune in
+// use; and a tune opened twice is rendered the first time only.
 
 #include "SoundTestKit.h"
-#include "sound/MidiRenderer.h"
-#include "sound/SoundDecoder.h"
-#include "sound/SoundFileReader.h"
+#include "sound/DecoderService.h"
+#include "sound/MidiFile.h"
+#include "sound/Synthesiser.h"
 #include "sound/TuneCache.h"
 
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
-// A finished buffer of `frames` frames whose samples follow a pattern.
-std::shared_ptr<SampleBuffer> Patterned(size_t frames, size_t endFrame, int16_t seed)
+std::vector<int16_t> Pattern(size_t frames, int seed)
 {
-    auto buffer = std::make_shared<SampleBuffer>(frames, endFrame);
-    for (size_t frame = 0; frame < frames; ++frame) {
-        int16_t* at = buffer->BlockAt(frame);
-        at[0] = static_cast<int16_t>(seed + frame * 7);
-        at[1] = static_cast<int16_t>(seed - frame * 3);
-    }
-    buffer->SetReady(frames);
-    return buffer;
+    std::vector<int16_t> samples(2 * frames);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(seed + static_cast<int>(i) * 7);
+    return samples;
 }
 
-bool SameSamples(const SampleBuffer& a, const SampleBuffer& b)
+std::vector<int16_t> ReadFrames(int fd, size_t frames)
 {
-    if (a.Ready() != b.Ready())
-        return false;
-    for (size_t frame = 0; frame < a.Ready(); ++frame) {
-        if (a.Sample(frame, 0) != b.Sample(frame, 0) || a.Sample(frame, 1) != b.Sample(frame, 1))
-            return false;
-    }
-    return true;
+    std::vector<int16_t> samples(2 * frames);
+    const ssize_t got = ::pread(fd, samples.data(), samples.size() * 2, TuneCache::HeaderBytes);
+    samples.resize(got > 0 ? static_cast<size_t>(got) / 2 : 0);
+    return samples;
 }
 
-std::shared_ptr<SampleBuffer> Made(SoundDecoder& decoder, const std::filesystem::path& file)
+// The frames a sound has ready from its start, as far as they go.
+std::vector<int16_t> ReadyFrames(const Sound& sound)
 {
-    std::shared_ptr<SampleBuffer> made = decoder.Decode(ReadSoundFile(file));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return made->Complete(); }, 20000));
-    EXPECT_FALSE(made->Failed());
-    return made;
+    std::vector<int16_t> samples;
+    for (size_t frame = 0; frame < sound.Frames;) {
+        const std::span<const int16_t> ready = sound.ReadyAt(frame, sound.Frames - frame);
+        if (ready.empty())
+            break;
+        samples.insert(samples.end(), ready.begin(), ready.end());
+        frame += ready.size() / 2;
+    }
+    return samples;
 }
 
 class TuneCacheTest : public testing::Test {
 protected:
     std::filesystem::path Folder() const { return dir.filePath(QStringLiteral("kept")).toStdString(); }
-    std::filesystem::path File(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder(), error))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     QTemporaryDir dir;
+    TuneCache cache{Folder()};
 };
 
 } // namespace
 
-// Three blocks and a bit, the end before the ringing: read back whole.
-TEST_F(TuneCacheTest, aKeptTuneIsReadBackSampleForSample)
+TEST_F(TuneCacheTest, aRenderingIsReadBackWhileItGrowsAndKeptWhenCommitted)
 {
-    const size_t frames = 3 * SampleBuffer::BlockFrames + 1234;
-    const auto made = Patterned(frames, frames - 500, 11);
-    const std::filesystem::path file = File("tune.tune");
-    TuneCache::Store(file, *made);
+    const size_t frames = 3 * 16384 + 1234;
+    const std::vector<int16_t> samples = Pattern(frames, 11);
+    std::optional<TuneCache::Writer> writer = cache.BeginWriting("tune", frames, frames - 500);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->Append(samples.data(), 1000));
+    std::vector<int16_t> early(2 * 600);
+    ASSERT_TRUE(writer->ReadBack(early.data(), 400, 600));
+    EXPECT_TRUE(std::equal(early.begin(), early.end(), samples.begin() + 800));
+    EXPECT_FALSE(cache.OpenKept("tune", frames, frames - 500));  // not kept until it is whole
+    ASSERT_TRUE(writer->Append(samples.data() + 2000, frames - 1000));
+    writer->Commit();
+    writer.reset();
 
-    SampleBuffer read(frames, frames - 500);
-    ASSERT_TRUE(TuneCache::Load(file, read));
-    EXPECT_TRUE(SameSamples(read, *made));
-    // Nothing is left beside it.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
+    const std::optional<TuneCache::File> kept = cache.OpenKept("tune", frames, frames - 500);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(ReadFrames(kept->Descriptor, frames), samples);
+    ::close(kept->Descriptor);
+    EXPECT_EQ(Files(), std::vector<std::string>{"tune.tune"});
+}
+
+TEST_F(TuneCacheTest, anAbandonedRenderingLeavesNothing)
+{
+    std::optional<TuneCache::Writer> writer = cache.BeginWriting("tune", 100, 50);
+    ASSERT_TRUE(writer);
+    writer->Append(Pattern(10, 1).data(), 10);
+    writer.reset();
+    EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(TuneCacheTest, aFileThatDoesNotHoldTheTuneAskedForIsNotUsed)
 {
-    const size_t frames = 2 * SampleBuffer::BlockFrames;
-    const std::filesystem::path file = File("tune.tune");
+    const size_t frames = 20000;
+    const std::filesystem::path file = Folder() / "tune.tune";
     const struct {
         const char* what;
-        size_t capacity;
+        size_t frames;
         size_t endFrame;
         std::function<void()> spoil;
     } cases[] = {
         {"another tune's end", frames, frames - 10, [] {}},
-        {"more frames than the tune has room for", SampleBuffer::BlockFrames, frames - 100, [] {}},
+        {"another length", frames + 1, frames - 100, [] {}},
         {"cut short by a frame", frames, frames - 100,
          [&] { std::filesystem::resize_file(file, std::filesystem::file_size(file) - 4); }},
         {"not a kept tune", frames, frames - 100,
          [&] { std::fstream(file, std::ios::in | std::ios::out | std::ios::binary).write("RIFF", 4); }},
         {"missing", frames, frames - 100, [&] { std::filesystem::remove(file); }},
         {"empty", frames, frames - 100, [&] { std::filesystem::resize_file(file, 0); }},
+        {"a folder", frames, frames - 100, [&] {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         }},
     };
     for (const auto& c : cases) {
-        TuneCache::Store(file, *Patterned(frames, frames - 100, 5));
+        std::filesystem::remove_all(file);
+        std::optional<TuneCache::Writer> writer = cache.BeginWriting("tune", frames, frames - 100);
+        ASSERT_TRUE(writer);
+        writer->Append(Pattern(frames, 5).data(), frames);
+        writer->Commit();
+        writer.reset();
         c.spoil();
-        SampleBuffer read(c.capacity, c.endFrame);
-        EXPECT_FALSE(TuneCache::Load(file, read)) << c.what;
-        EXPECT_EQ(read.Ready(), 0u) << c.what;
+        const std::optional<TuneCache::File> kept = cache.OpenKept("tune", c.frames, c.endFrame);
+        EXPECT_FALSE(kept) << c.what;
+        if (kept)
+            ::close(kept->Descriptor);
     }
 }
 
-TEST_F(TuneCacheTest, eachTuneSoundFontAndRecipeHasAFileOfItsOwnAndNoFolderKeepsNothing)
+TEST_F(TuneCacheTest, everythingThatChangesTheSamplesChangesTheName)
 {
-    const TuneCache cache(Folder());
     const std::vector<uint8_t> tune{1, 2, 3}, other{1, 2, 4};
-    WriteFile(File("a.sf2"), QByteArray("soundfont"));
-    WriteFile(File("b.sf2"), QByteArray("soundfont"));
-    const std::string font = File("a.sf2").string();
-    const std::filesystem::path kept = cache.PathFor(tune, font, "recipe");
-    EXPECT_EQ(kept.parent_path(), Folder());
-    EXPECT_EQ(cache.PathFor(tune, font, "recipe"), kept);
-    EXPECT_NE(cache.PathFor(other, font, "recipe"), kept);
-    EXPECT_NE(cache.PathFor(tune, File("b.sf2").string(), "recipe"), kept);
-    EXPECT_NE(cache.PathFor(tune, font, "another recipe"), kept);
-    WriteFile(File("a.sf2"), QByteArray("soundfont, updated"));
-    EXPECT_NE(cache.PathFor(tune, font, "recipe"), kept);
+    const std::string name = TuneCache::NameFor(tune, "renderer");
+    EXPECT_EQ(TuneCache::NameFor(tune, "renderer"), name);
+    EXPECT_NE(TuneCache::NameFor(other, "renderer"), name);
+    EXPECT_NE(TuneCache::NameFor(tune, "another renderer"), name);
+    // The synthesiser's build, the soundfont and the recipe are all in it.
+    const std::string identity = Synthesiser::Identity();
+    EXPECT_NE(identity.find("libfluidsynth.so"), std::string::npos) << identity;
+    EXPECT_NE(identity.find(Synthesiser::SoundFontPath()), std::string::npos) << identity;
+    EXPECT_NE(identity.find(Synthesiser::Recipe), std::string::npos) << identity;
 
-    const TuneCache none;
-    EXPECT_TRUE(none.PathFor(tune, font, "recipe").empty());
-    TuneCache::Store({}, *Patterned(10, 5, 1));
-    SampleBuffer read(10, 5);
-    EXPECT_FALSE(TuneCache::Load({}, read));
+    EXPECT_TRUE(cache.WouldKeep(60 * 44100));
+    EXPECT_FALSE(cache.WouldKeep(7 * 60 * 44100));  // more than the folder may hold
+    EXPECT_FALSE(TuneCache().WouldKeep(44100));     // no folder
+    EXPECT_FALSE(TuneCache().BeginWriting("tune", 10, 5));
 }
 
-// The first decoder renders the tune and keeps it; a second one, with a
-// synthesiser of its own, reads the kept file: a file changed on purpose
-// shows that it is read and not rendered again.
-TEST_F(TuneCacheTest, aDecoderRendersATuneOnceAndThenReadsItBack)
+// Four renderings of 24 MB each (sparse files), one of them in use, and
+// partial files of a run that ended and of this one.
+TEST_F(TuneCacheTest, thePruneKeepsTheFolderToItsCapAndNeverTakesATuneInUse)
 {
-    ASSERT_FALSE(MidiRenderer::SoundFontPath().empty());
-    WriteFile(File("tune.mid"), ShortTune(4, 100000));
-    std::shared_ptr<SampleBuffer> rendered;
-    {
-        SoundDecoder decoder(Folder());
-        rendered = Made(decoder, File("tune.mid"));
+    std::filesystem::create_directories(Folder());
+    const uint64_t size = 24ull << 20;
+    const char* names[] = {"oldest", "older", "newer", "newest"};
+    auto when = std::filesystem::file_time_type::clock::now() - std::chrono::hours(4);
+    for (const char* name : names) {
+        const std::filesystem::path file = Folder() / (std::string(name) + ".tune");
+        std::ofstream(file).put('x');
+        std::filesystem::resize_file(file, size);
+        std::filesystem::last_write_time(file, when += std::chrono::hours(1));
     }
-    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1);
-    const std::filesystem::path kept = std::filesystem::directory_iterator(Folder())->path();
-    {
-        SoundDecoder decoder(Folder());
-        EXPECT_TRUE(SameSamples(*Made(decoder, File("tune.mid")), *rendered));
-    }
+    std::ofstream(Folder() / "dead.999999999.part").put('x');
+    const std::string ours = "ours." + std::to_string(::getpid()) + ".part";
+    std::ofstream(Folder() / ours).put('x');
 
-    auto marked = Patterned(rendered->Ready(), rendered->EndFrame, 99);
-    TuneCache::Store(kept, *marked);
-    SoundDecoder decoder(Folder());
-    EXPECT_TRUE(SameSamples(*Made(decoder, File("tune.mid")), *marked));
+    {
+        const TuneCache::InUse use(cache, "oldest");
+        cache.Prune();
+        // 96 MB: the oldest not in use goes, then the next, until 64 MB or less.
+        EXPECT_EQ(Files(), (std::vector<std::string>{"newest.tune", "oldest.tune", ours}));
+    }
+    cache.Prune();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"newest.tune", "oldest.tune", ours}));  // within the cap
+}
+
+// Tunes kept in the folder of a decoder are rendered once: a second
+// decoder (a later run) reads the kept file, and never loads the
+// synthesiser: a file changed on purpose shows that it is what is read.
+TEST_F(TuneCacheTest, aTuneIsRenderedAheadIntoTheFolderOnceAndThenReadBack)
+{
+    ASSERT_FALSE(Synthesiser::SoundFontPath().empty());
+    const QByteArray bytes = ShortTune(4, 100000);
+    const std::vector<uint8_t> midi(bytes.begin(), bytes.end());
+    const MidiFileInfo info = *ReadMidiFile(midi);
+
+    std::vector<int16_t> rendered;
+    {
+        DecoderService decoder(Folder(), DecoderService::Threading::Manual);
+        const DecoderService::OpenedTune tune = decoder.OpenTune(midi, info);
+        ASSERT_EQ(tune.Result, Synthesiser::Result::Ok);
+        EXPECT_EQ(Files().size(), 1u);  // being written
+        decoder.RunUntilIdle();
+        rendered = ReadyFrames(*tune.Made);
+        EXPECT_EQ(rendered.size(), 2 * tune.Made->Frames);
+    }
+    const std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_TRUE(files[0].ends_with(".tune")) << files[0];
+
+    const std::filesystem::path kept = Folder() / files[0];
+    {
+        const int fd = ::open(kept.c_str(), O_RDONLY);
+        EXPECT_EQ(ReadFrames(fd, rendered.size() / 2), rendered);
+        ::close(fd);
+    }
+    const std::vector<int16_t> marked = Pattern(rendered.size() / 2, 99);
+    {
+        std::fstream file(kept, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(TuneCache::HeaderBytes);
+        file.write(reinterpret_cast<const char*>(marked.data()), static_cast<std::streamsize>(marked.size() * 2));
+    }
+    DecoderService decoder(Folder(), DecoderService::Threading::Manual);
+    const DecoderService::OpenedTune tune = decoder.OpenTune(midi, info);
+    ASSERT_EQ(tune.Result, Synthesiser::Result::Ok);
+    decoder.RunUntilIdle();
+    EXPECT_EQ(ReadyFrames(*tune.Made), marked);
 }
