@@ -17,6 +17,6 @@ bool FindFunction(void* library, const char* name, Function& function)
 // for `what`.
 inline void SayLibraryUnusable(const char* what, const char* soname, void* library)
 {
-    std::fprintf(stderr, "poronera: %s (%s) cannot be loaded: %s\n", what, soname,
-                 library ? "it lacks a function" : dlerror());
+    const char* why = library ? "it lacks a function" : dlerror();
+    std::fprintf(stderr, "poronera: %s (%s) cannot be loaded: %s\n", what, soname, why ? why : "not found");
 }
