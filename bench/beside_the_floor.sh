@@ -39,7 +39,7 @@ pulse=$!
 export PULSE_SERVER="unix:$run/native"
 # The program keeps its rendered tunes in a cache folder of the run's own,
 # empty at first.
-export XDG_CACHE_HOME="$run/cache"
+export HOME="$run" XDG_CACHE_HOME="$run/cache"
 for _ in $(seq 100); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }

@@ -9,11 +9,13 @@ display=:$((90 + RANDOM % 9))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset > /dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
-cleanup() { kill "${program:-}" "$xvfb" 2>/dev/null || true; }
+home=$(mktemp -d)
+cleanup() { kill "${program:-}" "$xvfb" 2>/dev/null || true; rm -rf "$home"; }
 trap cleanup EXIT
 for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
 
-"$build/poronera" 2> /dev/null &
+# A home of its own, so that nothing is written into the user's.
+HOME="$home" XDG_CACHE_HOME="$home/.cache" "$build/poronera" 2> /dev/null &
 program=$!
 sleep 2
 # The windows are centred on the 1024 x 768 screen: the scene's top-left

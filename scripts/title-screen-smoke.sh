@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Starts the program as a user would, on a private Xvfb display, waits until
 # the title screen is the only window of the program on screen (no error
-# box beside it: its sounds were found), photographs the screen, presses
-# "やめる" and expects the program to end with status 0.
+# box beside it: its sounds were found), checks that the libraries it loads
+# at run time (SDL for the sound output, FluidSynth for the title music,
+# which a first run renders) were loaded, photographs the screen, presses
+# "やめる" and expects the program to end with status 0. The program gets a
+# home of its own, so it is always a first run and the user's home is not
+# written.
 #
 # Usage: scripts/title-screen-smoke.sh SCREENSHOT.png COMMAND [ARGS...]
 set -euo pipefail
@@ -25,7 +29,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 
-"$@" > "$work/program.log" 2>&1 &
+mkdir -p "$work/home"
+HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache" "$@" > "$work/program.log" 2>&1 &
 program=$!
 
 # The program's visible windows, as "id name" lines.
@@ -53,6 +58,17 @@ done
 sleep 2
 windows=$(visible_windows)
 [ "$windows" = "$title  " ] || fail "beside the title screen: $windows"
+
+# The libraries the package's dependencies must bring, loaded at run time
+# where ldd does not see them.
+pid=$(pgrep -n -x poronera) || fail "no process named poronera"
+for library in libSDL2-2.0.so.0 libfluidsynth.so.3; do
+  grep -q "/$library" "/proc/$pid/maps" || fail "$library was not loaded"
+done
+if grep -F "cannot be loaded" "$work/program.log"; then
+  fail "a library cannot be loaded"
+fi
+echo "SDL and FluidSynth loaded"
 
 import -window root "$shot"
 echo "title screen up; screenshot in $shot"

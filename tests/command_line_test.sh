@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*"; failed=1; }
 # Runs the program with no display and no sound; sets status, out and err.
 run() {
   status=0
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SDL_AUDIODRIVER=no-such-device HOME=/nonexistent \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SDL_AUDIODRIVER=no-such-device HOME=/nonexistent XDG_CACHE_HOME=/nonexistent/.cache \
     timeout 30 "$program" "$@" > "$work/out" 2> "$work/err" || status=$?
   out=$(cat "$work/out")
   err=$(cat "$work/err")
@@ -50,7 +50,7 @@ refused "poronera: オプションのほかに引数は取りません: 海" 海
 # Qt's own platform option reaches Qt: without any display the program
 # starts on the offscreen platform, gets as far as its sound, and runs
 # until it is ended.
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SDL_AUDIODRIVER=no-such-device HOME=/nonexistent \
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SDL_AUDIODRIVER=no-such-device HOME=/nonexistent XDG_CACHE_HOME=/nonexistent/.cache \
   "$program" -platform offscreen > /dev/null 2> "$work/err" &
 pid=$!
 for _ in $(seq 300); do

@@ -14,7 +14,7 @@ done
 
 try() {
   local out status=0
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" HOME=/nonexistent \
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" HOME=/nonexistent XDG_CACHE_HOME=/nonexistent/.cache \
     timeout 30 "$program" 2>&1 > /dev/null) || status=$?
   if [ "$status" -ne 1 ] || [ "$(wc -l <<<"$out")" -ne 1 ] || ! grep -q "^poronera: cannot open its windows" <<<"$out"; then
     echo "FAIL with $*: status $status, said:"

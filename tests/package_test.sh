@@ -76,7 +76,9 @@ escaped() { perl -pe 's/([\x80-\xff])/sprintf("\\%03o", ord($1))/ge' <<<"$1"; }
 # folder where it keeps its rendered tunes.
 run_from() {
   local root=$1 status=0
-  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+  rm -rf "$work/home"  # a first run each time: the title music is rendered
+  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache" \
+    XDG_RUNTIME_DIR="$work/run" \
     strace -f -qq -e trace=openat -o "$work/trace" timeout -s TERM 4 "$root/usr/bin/poronera" \
     > "$work/out.log" 2>&1 || status=$?
   [ "$status" -eq 124 ] || { cat "$work/out.log"; fail "the program ended early (status $status)"; }
@@ -84,6 +86,15 @@ run_from() {
   program_dir=$(escaped "$root/usr/lib/poronera")
   grep -F "\"$program_dir/aug02.mid\", O_RDONLY" "$work/trace" | grep -qv -- '= -1 ' \
     || fail "the program did not open its title music beside itself in \"$root\""
+  # The libraries loaded at run time, where ldd does not see them: SDL for
+  # the sound output, FluidSynth for the title music (a first run renders it).
+  local library
+  for library in libSDL2-2.0.so.0 libfluidsynth.so.3; do
+    grep -E "/$library\", O_RDONLY" "$work/trace" | grep -qv -- '= -1 ' || fail "the program did not load $library"
+  done
+  if grep -F "cannot be loaded" "$work/out.log"; then
+    fail "a library cannot be loaded"
+  fi
   if grep -E '(O_WRONLY|O_RDWR|O_CREAT)' "$work/trace" | grep -v -E '"/(dev|proc)/' \
     | grep -vF "\"$(escaped "$work/home/.cache/poronera/")"; then
     fail "the program opened files for writing"

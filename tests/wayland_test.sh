@@ -22,7 +22,8 @@ for _ in $(seq 100); do
 done
 [ -S "$runtime/poronera-test" ] || { cat "$log"; echo "SKIP: weston made no socket"; exit 77; }
 
-out=$(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=poronera-test QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy \
+# A home of its own: nothing is written into the user's.
+out=$(HOME="$runtime" XDG_CACHE_HOME="$runtime/cache" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=poronera-test QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy \
   timeout 30 "$build/startup_bench" 2>&1) || { echo "$out"; echo "FAIL: no title screen under Wayland"; exit 1; }
 echo "$out" | grep "title screen"
 echo "$out" | grep -q "on wayland" || { echo "$out"; echo "FAIL: not on the Wayland platform"; exit 1; }

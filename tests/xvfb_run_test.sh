@@ -21,7 +21,7 @@ source "$(dirname "$0")/program_on_x.sh"
 start_private_x "$work" || { echo "SKIP: Xvfb did not start"; exit 77; }
 
 
-SDL_AUDIODRIVER=dummy HOME="$work" "$program" > "$work/program.log" 2>&1 &
+SDL_AUDIODRIVER=dummy HOME="$work" XDG_CACHE_HOME="$work/cache" "$program" > "$work/program.log" 2>&1 &
 pid=$!
 title=$(window_named " ") || fail "no title screen"
 sleep 2.5                                  # the story's first line
