@@ -1,7 +1,9 @@
-// The sound player's costs: Play on a playing player (every pointer move
-// while dragging), Open of each tune, the silence between the end of a tune
-// and its restart, and the process's CPU while the music loops.
-// Runs on SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
+// The sound player's costs: Open of a tune not kept yet (the synthesiser's
+// verdict) and the time from Play to its first sound, Open of a kept tune,
+// Play on a playing player (every pointer move while dragging), the silence
+// between the end of a tune and its restart, and the process's CPU while
+// the music loops. Runs on SDL's dummy driver unless SDL_AUDIODRIVER says
+// otherwise, with a tune cache folder of its own, empty at the start.
 
 #include "platform/Application.h"
 #include "sound/Music.h"
@@ -155,9 +157,11 @@ void LoopGap()
                 *std::max_element(gaps.begin(), gaps.end()) * 1000, gaps.size());
 }
 
-// The first MIDI file a player opens also makes its synthesiser and loads
-// the soundfont; later opens reuse them.
-void FirstOpen()
+// Each tune opened the first time (not kept yet: the synthesiser is loaded
+// and gives its verdict, the tune is then rendered ahead into the cache
+// folder), the time from Play to the first sound mixed, and the same tune
+// opened again (read back from the folder).
+void FirstOpenAndPlay()
 {
     for (const char* name : {"aug02.mid", "aug01.mid"}) {
         SoundPlayer mp1(*engine);
@@ -165,8 +169,27 @@ void FirstOpen()
         QElapsedTimer timer;
         timer.start();
         mp1.Open();
-        std::printf("first Open of %s by a new player: %.1f ms\n", name,
-                    timer.nsecsElapsed() / 1e6);
+        const double open = timer.nsecsElapsed() / 1e6;
+        Capture capture;
+        engine->SetTap(&Capture::Mix, &capture);
+        timer.restart();
+        mp1.Play();
+        double heard = -1;
+        while (heard < 0 && timer.elapsed() < 5000) {
+            RunEventLoop(1);
+            std::lock_guard lock(capture.mutex);
+            if (std::any_of(capture.left.begin(), capture.left.end(), [](int16_t s) { return s != 0; }))
+                heard = timer.nsecsElapsed() / 1e6;
+        }
+        engine->SetTap(nullptr, nullptr);
+        RunEventLoop(1500);  // rendered ahead and kept meanwhile
+        timer.restart();
+        SoundPlayer again(*engine);
+        again.FileName = SoundFilePath(name);
+        again.Open();
+        std::printf("%s not kept yet: Open %.1f ms, Play to the first sound mixed %.1f ms (the output mixes every "
+                    "%.0f ms); kept: Open %.2f ms\n",
+                    name, open, heard, 2048 / 44.1, timer.nsecsElapsed() / 1e6);
     }
 }
 
@@ -210,13 +233,16 @@ int main(int argc, char** argv)
     SoundEngine::PrepareProcess();
     QApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("ポロネラ"));
-    SoundEngine sound;
+    QTemporaryDir cache;
+    SoundOptions options;
+    options.TuneCacheFolder = SystemPath(cache.path());
+    SoundEngine sound(options);
     engine = &sound;
     SetProgramFolder(QStringLiteral(SOUND_DIR));  // the build's copies of the sound files
+    FirstOpenAndPlay();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    FirstOpen();
     LoopGap();
     CpuWhileTheMusicLoops();
     return 0;

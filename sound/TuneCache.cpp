@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -103,7 +104,17 @@ std::string TuneCache::NameFor(std::span<const uint8_t> midi, const std::string&
 
 bool TuneCache::WouldKeep(size_t frames) const
 {
-    return !folder_.empty() && frames <= (CapBytes - sizeof(Header)) / FrameBytes;
+    if (folder_.empty() || frames > (MaxKeptBytes - sizeof(Header)) / FrameBytes)
+        return false;
+    // The folder may not be there yet: the disk of the nearest folder that is.
+    std::filesystem::path there = folder_;
+    struct statvfs disk {};
+    while (::statvfs(there.c_str(), &disk) != 0) {
+        if (there == there.parent_path())
+            return false;
+        there = there.parent_path();
+    }
+    return static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize >= frames * FrameBytes + SpareDiskBytes;
 }
 
 TuneCache::InUse::InUse(TuneCache& cache, std::string name) : cache_(&cache), name_(std::move(name))

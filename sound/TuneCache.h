@@ -8,7 +8,8 @@
 // renders), so that a change makes a new file rather than reading an old
 // one. The folder holds at most CapBytes beside the tunes in use: what no
 // tune in use needs goes, least recently used first, and so do files left
-// half-written by a run that ended.
+// half-written by a run that ended. A rendering longer than MaxKeptBytes
+// (some fifty minutes), or one the disk has no room for, is not kept.
 //
 // Nothing here fails loudly: a file that cannot be read or does not match
 // is rendered again, and one that cannot be written is not kept.
@@ -25,6 +26,9 @@
 class TuneCache {
 public:
     static constexpr uint64_t CapBytes = 64ull << 20;
+    static constexpr uint64_t MaxKeptBytes = 512ull << 20;
+    // What the disk keeps free beside a rendering kept.
+    static constexpr uint64_t SpareDiskBytes = 1ull << 30;
     // A kept file: this header, then stereo 16-bit frames.
     static constexpr size_t HeaderBytes = 24;
 
@@ -40,7 +44,8 @@ public:
     // which says everything else that changes its samples.
     static std::string NameFor(std::span<const uint8_t> midi, const std::string& renderer);
 
-    // Whether a rendering of `frames` frames would be kept at all.
+    // Whether a rendering of `frames` frames would be kept at all: not too
+    // long, and room for it on the disk.
     bool WouldKeep(size_t frames) const;
 
     // A name in use: its file is never pruned while this lives.

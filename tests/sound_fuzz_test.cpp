@@ -134,6 +134,7 @@ TEST(SoundFuzz, brokenFilesAreEachRefusedAtOpenOrPlayAndEnd)
             EXPECT_GT(LengthSeconds(path, midi), Given - 0.1) << path.toStdString() << " plays on past its length";
         }
         player.Stop();
+        QCoreApplication::processEvents();  // the stop's own notice
         QFile::remove(path);
     }
     EXPECT_GT(refused, 1000);

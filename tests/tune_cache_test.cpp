@@ -151,8 +151,8 @@ TEST_F(TuneCacheTest, everythingThatChangesTheSamplesChangesTheName)
     EXPECT_NE(identity.find(Synthesiser::SoundFontPath()), std::string::npos) << identity;
     EXPECT_NE(identity.find(Synthesiser::Recipe), std::string::npos) << identity;
 
-    EXPECT_TRUE(cache.WouldKeep(60 * 44100));
-    EXPECT_FALSE(cache.WouldKeep(7 * 60 * 44100));  // more than the folder may hold
+    EXPECT_TRUE(cache.WouldKeep(30 * 60 * 44100));
+    EXPECT_FALSE(cache.WouldKeep(60 * 60 * 44100));  // more than a rendering kept may be
     EXPECT_FALSE(TuneCache().WouldKeep(44100));     // no folder
     EXPECT_FALSE(TuneCache().BeginWriting("tune", 10, 5));
 }
