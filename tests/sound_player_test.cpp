@@ -242,6 +242,20 @@ TEST_F(SoundPlayerTest, filesThatCannotBePlayedAreRefusedAtOpen)
         wave[20] = 0x55;  // MPEG layer 3 in a wave: no decoder for it here
         return wave;
     }());
+    // Tunes the file's structure allows but the synthesiser cannot play:
+    // time in SMPTE frames, and a header longer than six bytes.
+    WriteFile(Path("smpte.mid"), [] {
+        QByteArray tune = ShortTune(2, 500000);
+        tune[12] = static_cast<char>(0xE7);  // 25 frames a second
+        tune[13] = 40;                       // 40 ticks a frame
+        return tune;
+    }());
+    WriteFile(Path("long-header.mid"), [] {
+        QByteArray tune = ShortTune(2, 500000);
+        tune[7] = 8;
+        tune.insert(14, QByteArray(2, '\0'));
+        return tune;
+    }());
     QDir(dir.path()).mkdir(QStringLiteral("folder.mid"));
 
     const struct {
@@ -264,6 +278,8 @@ TEST_F(SoundPlayerTest, filesThatCannotBePlayedAreRefusedAtOpen)
         {"halfframe.wav", "WAVE ファイルとして読めません"},
         {"mpeg.wav", "WAVE ファイルとして読めません"},
         {"huge.mid", "ファイルが大きすぎます"},
+        {"smpte.mid", "MIDI ファイルとして読めません"},
+        {"long-header.mid", "MIDI ファイルとして読めません"},
     };
     for (const auto& row : rows) {
         OpenFile(player, "ramp.wav");
