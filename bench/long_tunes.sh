@@ -21,14 +21,15 @@ source "$(dirname "$0")/../tests/program_on_x.sh"
 start_private_x "$run"
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy HOME="$run/home" XDG_CACHE_HOME="$run/cache"
 
-# A MIDI file of $2 minutes: a piano note every two seconds.
+# A MIDI file of $2 minutes: a piano note every two seconds, from a tune
+# of its own for each $3.
 tune() {
-  python3 - "$1" "$2" <<'PY'
+  python3 - "$1" "$2" "${3:-0}" <<'PY'
 import struct, sys
-path, minutes = sys.argv[1], int(sys.argv[2])
+path, minutes, which = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 track = bytearray(b"\x00\xff\x51\x03" + (2000000).to_bytes(3, "big") + b"\x00\xc0\x00")
 for i in range(minutes * 30):
-    key = 48 + (i * 7) % 24
+    key = 48 + (i * (7 + which)) % 24
     track += bytes([0x00, 0x90, key, 90]) + bytes([0x83, 0x60, 0x80, key, 0])
 track += b"\x00\xff\x2f\x00"
 with open(path, "wb") as f:
@@ -62,7 +63,7 @@ whole_run() {
   sleep 3
   if [ -n "${2:-}" ]; then
     for _ in $(seq 600); do
-      [ "$(ls "$XDG_CACHE_HOME/poronera/" | grep -c '\.tune$')" -ge 2 ] && break
+      ls "$XDG_CACHE_HOME/poronera/" | grep -q '\.part$' || break
       sleep 0.5
     done
   fi
@@ -93,7 +94,7 @@ echo "a scene tune of 30 minutes: peak memory over a whole run $first MB the fir
 
 rm -rf "$XDG_CACHE_HOME"
 for n in 1 2 3 4; do
-  tune "$run/swap$n.mid" 5
+  tune "$run/swap$n.mid" 5 "$n"
   program_folder "$run/swap$n" "$run/swap$n.mid"
   whole_run "$run/swap$n" wait
   echo "scene tune $n of 5 minutes kept: the cache folder $(cache_mb) MB ($(ls "$XDG_CACHE_HOME/poronera" | tr '\n' ' '))"

@@ -268,9 +268,9 @@ void TuneCache::Prune()
         std::filesystem::path path;
         std::filesystem::file_time_type used;
         uint64_t bytes;
+        bool inUse;
     };
     std::vector<Kept> kept;
-    uint64_t total = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
         const std::string file = entry.path().filename().string();
@@ -282,19 +282,22 @@ void TuneCache::Prune()
         }
         if (!file.ends_with(KeptSuffix) || !entry.is_regular_file(ignored))
             continue;
-        const uint64_t bytes = entry.file_size(ignored);
-        total += bytes;
         const std::string name = file.substr(0, file.size() - std::strlen(KeptSuffix));
         std::lock_guard lock(mutex_);
-        if (!inUse_.contains(name))
-            kept.push_back({entry.path(), entry.last_write_time(ignored), bytes});
+        kept.push_back({entry.path(), entry.last_write_time(ignored), entry.file_size(ignored), inUse_.contains(name)});
     }
-    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; });
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return a.inUse != b.inUse ? a.inUse : a.used > b.used;
+    });
+    uint64_t total = 0;
+    int count = 0;
     for (const Kept& file : kept) {
-        if (total <= CapBytes)
-            break;
+        if (file.inUse || count < RecentKept || total + file.bytes <= CapBytes) {
+            total += file.bytes;
+            ++count;
+            continue;
+        }
         std::error_code ignored;
-        if (std::filesystem::remove(file.path, ignored))
-            total -= file.bytes;
+        std::filesystem::remove(file.path, ignored);
     }
 }

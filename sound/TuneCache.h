@@ -6,10 +6,11 @@
 // sooner. A file is named after everything that changes the samples (the
 // MIDI file's bytes, the synthesiser's build, the soundfont, the way it
 // renders), so that a change makes a new file rather than reading an old
-// one. The folder holds at most CapBytes beside the tunes in use: what no
-// tune in use needs goes, least recently used first, and so do files left
-// half-written by a run that ended. A rendering longer than MaxKeptBytes
-// (some fifty minutes), or one the disk has no room for, is not kept.
+// one. The folder holds at most CapBytes beside the tunes in use and the
+// two used last (the title's and the scene's, of any length): the rest
+// goes, least recently used first, and so do files left half-written by a
+// run that ended. A rendering longer than MaxKeptBytes (some fifty
+// minutes), or one the disk has no room for, is not kept.
 //
 // Nothing here fails loudly: a file that cannot be read or does not match
 // is rendered again, and one that cannot be written is not kept.
@@ -26,6 +27,8 @@
 class TuneCache {
 public:
     static constexpr uint64_t CapBytes = 64ull << 20;
+    // Renderings kept whatever their size: a run plays two tunes.
+    static constexpr int RecentKept = 2;
     static constexpr uint64_t MaxKeptBytes = 512ull << 20;
     // What the disk keeps free beside a rendering kept.
     static constexpr uint64_t SpareDiskBytes = 1ull << 30;
@@ -101,9 +104,9 @@ public:
     };
     std::optional<Writer> BeginWriting(const std::string& name, size_t frames, size_t endFrame);
 
-    // Removes partial files of runs that ended, then what no tune in use
-    // needs, least recently used first, until the folder holds CapBytes or
-    // less.
+    // Removes partial files of runs that ended; then keeps the renderings
+    // in use, the RecentKept used last, and others, most recently used
+    // first, while the folder holds CapBytes or less; the rest goes.
     void Prune();
 
 private:

@@ -185,6 +185,22 @@ TEST_F(TuneCacheTest, thePruneKeepsTheFolderToItsCapAndNeverTakesATuneInUse)
     EXPECT_EQ(Files(), (std::vector<std::string>{"newest.tune", "oldest.tune", ours}));  // within the cap
 }
 
+// The title's and the scene's tunes of the last run stay, however long:
+// the next run must not render them again.
+TEST_F(TuneCacheTest, theTwoRenderingsUsedLastStayWhateverTheirSize)
+{
+    std::filesystem::create_directories(Folder());
+    auto when = std::filesystem::file_time_type::clock::now() - std::chrono::hours(4);
+    for (const auto& [name, size] : {std::pair{"small", 1ull << 20}, {"long", 300ull << 20}, {"title", 8ull << 20}}) {
+        const std::filesystem::path file = Folder() / (std::string(name) + ".tune");
+        std::ofstream(file).put('x');
+        std::filesystem::resize_file(file, size);
+        std::filesystem::last_write_time(file, when += std::chrono::hours(1));
+    }
+    cache.Prune();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"long.tune", "title.tune"}));
+}
+
 // Tunes kept in the folder of a decoder are rendered once: a second
 // decoder (a later run) reads the kept file, and never loads the
 // synthesiser: a file changed on purpose shows that it is what is read.
