@@ -114,6 +114,7 @@ void LoopGap()
     mp1.OnNotify = [](SoundPlayer& p) { RestartMusicAfterItsEnd(p); };
     mp1.FileName = SystemPath(path);
     mp1.Open();
+    RunEventLoop(500);  // made meanwhile: only the restarts are measured
     Capture capture;
     engine->SetTap(&Capture::Mix, &capture);
     PlayMusic(mp1);
