@@ -27,11 +27,12 @@ project)
     # manual page
     dpkg-dev file appstream desktop-file-utils man-db
     # a real desktop for the tests: an X server with a window manager, a
-    # headless Wayland compositor, a sound server with its recorder, and
-    # the tools that drive and photograph them (wmctrl sends the close
-    # request a task bar sends)
+    # headless Wayland compositor, both sound servers (PulseAudio, and
+    # PipeWire with its session manager and its PulseAudio service) with
+    # the recorder, and the tools that drive and photograph them (wmctrl
+    # sends the close request a task bar sends)
     xvfb xauth openbox weston x11-utils xdotool wmctrl imagemagick
-    pulseaudio pulseaudio-utils
+    pulseaudio pulseaudio-utils pipewire wireplumber pipewire-pulse
     # coverage-guided fuzzing of the sound file readers (clang's libFuzzer)
     clang libclang-rt-dev
     # a tracer for what the program opens; perl and bc for the scripts

@@ -304,21 +304,21 @@ TEST_F(PulseTest, theSwimSoundStillSoundsAfterAVoiceButtonCycle)
 // music is heard again and so is the next clip.
 TEST_F(PulseTest, afterTheServerRestartsTheMusicAndTheNextClipAreHeardAgain)
 {
-    const QString restart = qEnvironmentVariable("PORONERA_TEST_PULSE_RESTART");
-    const QString pidFile = qEnvironmentVariable("PORONERA_TEST_PULSE_PID");
-    ASSERT_FALSE(restart.isEmpty());
+    // The scripts that kill the server as a crash would and start it again.
+    const QString stop = qEnvironmentVariable("PORONERA_TEST_SERVER_STOP");
+    const QString start = qEnvironmentVariable("PORONERA_TEST_SERVER_START");
+    ASSERT_FALSE(stop.isEmpty());
+    ASSERT_FALSE(start.isEmpty());
     StartProgram();
     program->title.Button1->click();
-    SoundEngine& engine = SoundEngine::Current();
+    SoundEngine& engine = TheEngine();
 
-    const qint64 pid = ReadAll(pidFile).trimmed().toLongLong();
-    ASSERT_GT(pid, 0);
-    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_EQ(QProcess::execute(stop, {}), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.IsSilent(); }, 5000));
     // Silent, the players go on as with sound: the music keeps its loop.
     EXPECT_EQ(program->scene.mp1.GetMode(), SoundPlayer::Mode::Playing);
 
-    ASSERT_EQ(QProcess::execute(restart, {}), 0);
+    ASSERT_EQ(QProcess::execute(start, {}), 0);
     QElapsedTimer back;
     back.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.IsSilent(); }, 5000));
