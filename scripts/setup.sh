@@ -27,12 +27,11 @@ project)
     # manual page
     dpkg-dev file appstream desktop-file-utils man-db
     # a real desktop for the tests: an X server with a window manager, a
-    # headless Wayland compositor, both sound servers (PulseAudio, and
-    # PipeWire with its session manager and its PulseAudio service) with
-    # the recorder, and the tools that drive and photograph them (wmctrl
-    # sends the close request a task bar sends)
+    # headless Wayland compositor, the sound servers' tools (the recorder),
+    # and the tools that drive and photograph them (wmctrl sends the close
+    # request a task bar sends)
     xvfb xauth openbox weston x11-utils xdotool wmctrl imagemagick
-    pulseaudio pulseaudio-utils pipewire wireplumber pipewire-pulse
+    pulseaudio-utils
     # coverage-guided fuzzing of the sound file readers (clang's libFuzzer)
     clang libclang-rt-dev
     # a tracer for what the program opens; perl and bc for the scripts
@@ -48,10 +47,29 @@ fresh-machine)
   ;;
 esac
 
+installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" = "install ok installed" ]; }
+
+# The sound servers the tests start privately: PulseAudio, and PipeWire
+# with its session manager and its PulseAudio service. Installing one
+# beside the other enables its user services too, and a desktop's sound
+# can change server at the next login: where one is installed, the other
+# is not added (its test then skips); a machine with neither (a fresh root,
+# a server) gets both.
+if [ "${1:-project}" = project ]; then
+  if installed pulseaudio && ! installed pipewire-pulse; then
+    echo "PulseAudio is this machine's sound server: PipeWire is not installed beside it"
+    packages+=(pulseaudio)
+  elif installed pipewire-pulse && ! installed pulseaudio; then
+    echo "PipeWire is this machine's sound server: PulseAudio is not installed beside it"
+    packages+=(pipewire wireplumber pipewire-pulse)
+  else
+    packages+=(pulseaudio pipewire wireplumber pipewire-pulse)
+  fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
