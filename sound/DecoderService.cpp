@@ -23,8 +23,14 @@ DecoderService::DecoderService(std::filesystem::path tuneCache, Threading thread
     : layout_(layout), threading_(threading), tunes_(std::move(tuneCache)),
       synthesisers_(std::make_unique<SynthesiserPool>())
 {
-    if (threading_ == Threading::Worker)
-        worker_ = std::thread([this] { Work(); });
+    if (threading_ != Threading::Worker)
+        return;
+    // A first run renders its first tune as soon as the title screen shows:
+    // the synthesiser and its forty libraries are loaded meanwhile, beside
+    // the windows, rather than when the tune is opened.
+    if (!tunes_.Folder().empty() && !tunes_.HoldsAny())
+        jobs_.push_back([this] { synthesisers_->Take()->Prepare(); });
+    worker_ = std::thread([this] { Work(); });
 }
 
 DecoderService::~DecoderService()

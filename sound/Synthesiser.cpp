@@ -90,6 +90,7 @@ void Synthesiser::Unload()
         fluid_->DeleteSettings(settings_);
     synth_ = nullptr;
     settings_ = nullptr;
+    fresh_ = false;
     // The soundfont's samples were many small blocks: give the memory back.
     malloc_trim(0);
 }
@@ -121,6 +122,8 @@ Synthesiser::Result Synthesiser::Load()
     // A synthesiser of its own for every tune (some 15 ms): no programs,
     // controllers, echoes or dither of the last tune carry over, so a tune
     // always renders to the same samples.
+    if (synth_ && fresh_)
+        return Result::Ok;
     if (synth_)
         fluid_->DeleteSynth(synth_);
     synth_ = fluid_->NewSynth(settings_);
@@ -131,6 +134,7 @@ Synthesiser::Result Synthesiser::Load()
         synth_ = nullptr;
         return Result::NoSoundFont;
     }
+    fresh_ = true;
     return Result::Ok;
 }
 
@@ -139,6 +143,7 @@ Synthesiser::Result Synthesiser::Begin(const std::vector<uint8_t>& file, uint32_
     End();
     if (const Result loaded = Load(); loaded != Result::Ok)
         return loaded;
+    fresh_ = false;
     player_ = fluid_->NewPlayer(synth_);
     if (!player_ || fluid_->AddToPlayer(player_, file.data(), file.size()) != FLUID_OK
         || fluid_->Play(player_) != FLUID_OK) {

@@ -50,6 +50,8 @@ public:
     void End();
 
     bool Loaded() const { return synth_ != nullptr; }
+    // Loads the library, the synthesiser and its soundfont ahead of a tune.
+    Result Prepare() { return Load(); }
     // Gives the synthesiser and its soundfont's memory back until the next
     // tune.
     void Unload();
@@ -62,6 +64,7 @@ private:
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     _fluid_player_t* player_ = nullptr;
+    bool fresh_ = false;  // no tune has been rendered since it was made
     std::vector<int16_t> begun_;  // what Begin rendered to hear the verdict
     size_t begunUsed_ = 0;
 };

@@ -102,6 +102,16 @@ std::string TuneCache::NameFor(std::span<const uint8_t> midi, const std::string&
     return name;
 }
 
+bool TuneCache::HoldsAny() const
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+        if (entry.path().filename().string().ends_with(KeptSuffix))
+            return true;
+    }
+    return false;
+}
+
 bool TuneCache::WouldKeep(size_t frames) const
 {
     if (folder_.empty() || frames > (MaxKeptBytes - sizeof(Header)) / FrameBytes)

@@ -47,6 +47,8 @@ public:
     // which says everything else that changes its samples.
     static std::string NameFor(std::span<const uint8_t> midi, const std::string& renderer);
 
+    // Whether the folder holds any rendering (none: a first run).
+    bool HoldsAny() const;
     // Whether a rendering of `frames` frames would be kept at all: not too
     // long, and room for it on the disk.
     bool WouldKeep(size_t frames) const;
