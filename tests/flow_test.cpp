@@ -2,9 +2,9 @@
 // and buttons, the help screen, the end of the program, and the start
 // button's failures, which leave the title screen up for another try.
 
+#include "ProgramParts.h"
 #include "TestEngine.h"
 #include "TestGuards.h"
-#include "ProgramParts.h"
 #include "sound/SoundEngine.h"
 #include "platform/HandlerGuard.h"
 #include "scene/SceneWindow.h"

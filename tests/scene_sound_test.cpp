@@ -2,8 +2,8 @@
 // voice buttons, and what each leaves behind when its file is missing or
 // the swim sound was never opened.
 
-#include "TestEngine.h"
 #include "SoundTestKit.h"
+#include "TestEngine.h"
 #include "TestGuards.h"
 #include "platform/HandlerGuard.h"
 #include "scene/SceneWindow.h"

@@ -5,12 +5,12 @@
 // button, a tune mixed over its own start after a switch, a seam in the
 // music's loop.
 
-#include "TestEngine.h"
 #include "SoundTestKit.h"
-#include "sound/DecoderService.h"
+#include "TestEngine.h"
 #include "TestGuards.h"
 #include "platform/HandlerGuard.h"
 #include "scene/SceneWindow.h"
+#include "sound/DecoderService.h"
 #include "sound/Music.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundFiles.h"
@@ -86,6 +86,19 @@ double Difference(const std::vector<int16_t>& heard, const std::vector<int16_t>&
     return energy > 0 ? diff / energy : diff;
 }
 
+// The scene window with its swim sound opened, its timer still.
+struct SceneWithSwimSound {
+    SceneWithSwimSound()
+    {
+        window.Timer1.SetEnabled(false);
+        window.wav1.FileName = SoundFilePath("oyogu.wav");
+        window.wav1.Open();
+    }
+    SceneState state;
+    Sounds sounds{TheEngine()};
+    Tform1 window{state, sounds};
+};
+
 } // namespace
 
 // Drag (the splash starts), a voice button (it stops), drag again (it goes
@@ -93,12 +106,8 @@ double Difference(const std::vector<int16_t>& heard, const std::vector<int16_t>&
 // from its start.
 TEST_F(SoundMixTest, theSwimSoundPlaysAgainAfterAVoiceButtonCycle)
 {
-    SceneState state;
-    Sounds sounds{TheEngine()};
-    Tform1 window{state, sounds};
-    window.Timer1.SetEnabled(false);
-    window.wav1.FileName = SoundFilePath("oyogu.wav");
-    window.wav1.Open();
+    SceneWithSwimSound scene;
+    Tform1& window = scene.window;
 
     window.FormMouseDown(MouseButton::Left, 200, 400);
     const RampReading first = ReadRamp(Pump(2048));
@@ -198,12 +207,8 @@ TEST_F(SoundMixTest, theMusicLoopsWithinOneBufferAndItsLastNotesRingOverTheResta
 // is silent.
 TEST_F(SoundMixTest, aStopInTheSameMixingPassAsTheEndLeavesTheSwimSoundPlayable)
 {
-    SceneState state;
-    Sounds sounds{TheEngine()};
-    Tform1 window{state, sounds};
-    window.Timer1.SetEnabled(false);
-    window.wav1.FileName = SoundFilePath("oyogu.wav");
-    window.wav1.Open();
+    SceneWithSwimSound scene;
+    Tform1& window = scene.window;
     window.FormMouseDown(MouseButton::Left, 200, 400);
     PumpQuietly(4096);  // 4410 frames in all: a few hundred to go
 
