@@ -43,11 +43,13 @@ std::optional<size_t> SoundMaker::NextBlock(const Sound& sound) const
 bool SoundMaker::MakeNext(size_t frames)
 {
     const std::shared_ptr<Sound> sound = sound_.lock();
-    if (!sound)
+    if (!sound || !source_)
         return false;
     const std::optional<size_t> block = NextBlock(*sound);
     if (!block) {
-        if (!sound->HeldWhole()) {
+        if (sound->HeldWhole()) {
+            source_.reset();
+        } else {
             // Woken when the play has used up half the window.
             const size_t from = std::max(sound->HeadBlocks(), sound->PlayPosition() / sound->Layout.BlockFrames);
             sound->WakeAt((from + sound->Layout.WindowBlocks / 2) * sound->Layout.BlockFrames);

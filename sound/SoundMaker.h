@@ -1,8 +1,9 @@
 #pragma once
 // Makes a sound from its source on the decoder's worker: first the blocks
 // it holds from its start, then the blocks ahead of where its play stands,
-// and once the play nears the end of those, the next ones. A sound nobody
-// holds any more is given up.
+// and once the play nears the end of those, the next ones. A sound held
+// whole lets go of its source (its file, the synthesiser) once it is all
+// made; a sound nobody holds any more is given up.
 
 #include "sound/FrameSource.h"
 #include "sound/Sound.h"
@@ -20,7 +21,7 @@ public:
     bool MakeNext(size_t frames);
     // The source's own work ahead of the play, when nothing else is to be
     // made; false when it has none.
-    bool WorkAhead(size_t frames) { return source_->WorkAhead(frames); }
+    bool WorkAhead(size_t frames) { return source_ && source_->WorkAhead(frames); }
     // Nobody holds the sound any more.
     bool Abandoned() const { return sound_.expired(); }
     size_t BytesHeld() const
