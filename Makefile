@@ -1,5 +1,6 @@
-# The two commands of the README. Each one installs what is missing,
-# configures and builds before it does its work.
+# The two commands of the README. Each installs what is missing, configures
+# and builds before it does its work: make run only what building and
+# running the program needs, make test the test stack besides.
 BUILD ?= build
 # The same sources under AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZED ?= build-asan
@@ -8,36 +9,23 @@ SANITIZED ?= build-asan
 FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build build-sanitized build-fuzz fuzz setup
+.PHONY: run test fuzz
 
-setup:
-	@scripts/setup.sh
-
-$(BUILD)/build.ninja: | setup
+# The program alone. The build folder keeps the tests once make test has
+# added them; run builds the program only, all the same.
+run:
+	@scripts/setup.sh run
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-$(SANITIZED)/build.ninja: | setup
-	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPORONERA_SANITIZE=ON
-
-build: setup $(BUILD)/build.ninja
-	cmake --build $(BUILD)
-
-build-sanitized: setup $(SANITIZED)/build.ninja
-	cmake --build $(SANITIZED)
-
-$(FUZZ)/build.ninja: | setup
-	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPORONERA_FUZZ=ON
-
-build-fuzz: setup $(FUZZ)/build.ninja
-	cmake --build $(FUZZ)
-
-fuzz: build-fuzz
-	scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
-
-run: build
+	cmake --build $(BUILD) --target poronera
 	./$(BUILD)/poronera
 
-test: build build-sanitized build-fuzz
-	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
-	cd $(SANITIZED) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j$$(nproc)
-	scripts/fuzz.sh $(FUZZ) 30
+# Every stage runs whatever the one before did; the summary comes last.
+test:
+	@scripts/setup.sh test
+	@scripts/test-all.sh $(BUILD) $(SANITIZED) $(FUZZ)
+
+fuzz:
+	@scripts/setup.sh test
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPORONERA_FUZZ=ON
+	cmake --build $(FUZZ)
+	scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)

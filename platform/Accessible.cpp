@@ -1,7 +1,25 @@
 #include "platform/Accessible.h"
 
+#include "platform/Form.h"
+
+#include <QAccessibleWidget>
 #include <QKeySequence>
 #include <QPushButton>
+
+namespace {
+
+QAccessibleInterface* FormAccessible(const QString&, QObject* object)
+{
+    auto* form = dynamic_cast<Form*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
+} // namespace
+
+void ReadFormsAsWindows()
+{
+    QAccessible::installFactory(&FormAccessible);
+}
 
 void Describe(QWidget* control, const QString& description)
 {

@@ -18,3 +18,8 @@ void Describe(QWidget* control, const QString& name, const QString& description)
 // What the button does, and a key that clicks it while its window is
 // active; its tool tip says both.
 void DescribeWithKey(QPushButton* button, const QString& description, QKeyCombination key);
+
+// Screen readers read each of the program's windows as a window with its
+// name (a plain widget would be read as an area inside something else).
+// Installed once, by the first window made.
+void ReadFormsAsWindows();

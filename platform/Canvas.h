@@ -10,7 +10,8 @@
 
 #include <cstdint>
 
-// Raster operations, by the codes the windows' code uses.
+// Raster operations, by their ternary codes: the code names the rule by
+// which a copy combines each source pixel with the destination pixel.
 enum TCopyMode : uint32_t {
     SRCCOPY = 0x00CC0020,     // D = S
     SRCPAINT = 0x00EE0086,    // D = S or D

@@ -5,9 +5,10 @@
 // closing it ends the program, closing any other window hides it.
 
 #include "platform/Controls.h"
+#include "platform/FirstActivation.h"
 #include "platform/LeftPressRouting.h"
+#include "platform/OuterGeometry.h"
 
-#include <QMargins>
 #include <QWidget>
 
 #include <optional>
@@ -39,8 +40,8 @@ public:
 
     // The window's background colour.
     void SetColor(const QColor& color);
-    // Pointer moves are reported with no button held too, as they are to
-    // the windows of the toy's own system.
+    // Pointer moves are reported with no button held too: the scene keeps
+    // where the pointer is whether a button is held or not.
     void ReportEveryPointerMove() { setMouseTracking(true); }
 
     bool IsMainWindow() const { return MainWindow() == this; }
@@ -48,7 +49,7 @@ public:
 
     // How long the main window waits at its first showing for the window
     // system to activate it before it counts the showing as activation.
-    static constexpr int FirstActivationGraceMs = 300;
+    static constexpr int FirstActivationGraceMs = FirstActivation::GraceMs;
 
 protected:
     explicit Form(Frame frame);
@@ -68,21 +69,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void SetClientSize(const QSize& client);
-    void FollowFrame();
-    void CentreOnScreen();
-    bool IsOnScreen() const;
     void Activated();
     void KeepNormalState();
 
     Frame frame_;
-    QMargins frameExtent_;  // as the window system last told it
-    bool keepOuterWidth_ = false;
-    bool keepOuterHeight_ = false;
-    bool centring_ = false;  // shown for the first time, its frame not yet known
+    OuterGeometry geometry_;
+    FirstActivation activation_;
     bool shownBefore_ = false;
-    bool activatedBefore_ = false;
-    bool activationHeld_ = false;
     std::optional<EdgePanels> edgePanels_;
     LeftPressRouting leftPress_;
 };

@@ -2,20 +2,36 @@
 
 #include "platform/HandlerGuard.h"
 
-Timer::Timer(int intervalMs, std::function<void()> onTimer) : onTimer_(std::move(onTimer))
+#include <utility>
+
+Timer::Timer(int intervalMs, std::function<void()> onTimer, Start start) : onTimer_(std::move(onTimer))
 {
     timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(intervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    timer_.start(intervalMs);
+    if (start == Start::AtCreation)
+        timer_.start();
+    else
+        held_ = true;
+}
+
+void Timer::Release()
+{
+    if (std::exchange(held_, false))
+        timer_.start();
 }
 
 void Timer::SetInterval(int intervalMs)
 {
-    timer_.start(intervalMs);
+    if (held_)
+        timer_.setInterval(intervalMs);
+    else
+        timer_.start(intervalMs);
 }
 
 void Timer::SetEnabled(bool enabled)
 {
+    held_ = false;
     if (!enabled)
         timer_.stop();
     else if (!timer_.isActive())

@@ -1,6 +1,7 @@
 #pragma once
-// A periodic timer, running from its creation; changing the interval
-// restarts it. Each tick runs the handler through the guard.
+// A periodic timer, running from its creation or, when made held, from
+// its release; changing the interval restarts it. Each tick runs the
+// handler through the guard.
 
 #include <QTimer>
 
@@ -8,13 +9,20 @@
 
 class Timer {
 public:
-    Timer(int intervalMs, std::function<void()> onTimer);
+    enum class Start { AtCreation, AtRelease };
+
+    Timer(int intervalMs, std::function<void()> onTimer, Start start = Start::AtCreation);
+
+    // A held timer starts now, unless it was disabled meanwhile; later
+    // calls do nothing.
+    void Release();
 
     int Interval() const { return timer_.interval(); }
     // Time to the next tick.
     int RemainingMs() const { return timer_.remainingTime(); }
     void SetInterval(int intervalMs);
-    bool Enabled() const { return timer_.isActive(); }
+    // Running, or held to start at its release.
+    bool Enabled() const { return timer_.isActive() || held_; }
     void SetEnabled(bool enabled);
 
     // Runs one tick as the timer would.
@@ -23,4 +31,5 @@ public:
 private:
     QTimer timer_;
     std::function<void()> onTimer_;
+    bool held_ = false;
 };

@@ -4,8 +4,8 @@
 
 namespace {
 
-// The area put back after each draw: four cells square, more than one cell
-// needs, as the scene has always restored.
+// The area put back after each draw: 256 x 256 from the swimmer's corner,
+// four cells square, larger than the one cell drawn there.
 constexpr int RestoreSize = 256;
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "scene/Scene.h"
 
-#include "scene/Saturate.h"
+#include "platform/Saturate.h"
 
 void Scene::PlaceSwimmer()
 {

@@ -10,53 +10,10 @@
 
 #include <QFrame>
 #include <QIcon>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
-#include <cmath>
-#include <optional>
-#include <utility>
-
-namespace {
-
-std::optional<MouseButton> SceneButton(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return MouseButton::Left;
-    case Qt::RightButton:
-        return MouseButton::Right;
-    case Qt::MiddleButton:
-        return MouseButton::Middle;
-    default:
-        return std::nullopt;
-    }
-}
-
-int32_t PixelOf(qreal coordinate)
-{
-    return static_cast<int32_t>(std::floor(coordinate));
-}
-
-std::optional<Arrow> ArrowOf(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-        return Arrow::Left;
-    case Qt::Key_Right:
-        return Arrow::Right;
-    case Qt::Key_Up:
-        return Arrow::Up;
-    case Qt::Key_Down:
-        return Arrow::Down;
-    default:
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 Tform1::Tform1(SceneState& state, Sounds& sounds)
     : Form(Frame::Sizeable),
@@ -67,8 +24,7 @@ Tform1::Tform1(SceneState& state, Sounds& sounds)
       state_(state),
       scene_(state, *this),
       surface_(*this, Compositor::BufferWidth, Compositor::BufferHeight),
-      touch_({[this](Qt::MouseButton button, QPointF at) { TouchPress(button, at); },
-              [this](QPointF at) { TouchMove(at); }, [this](Qt::MouseButton button) { TouchRelease(button); }})
+      input_(*this, state)
 {
     setWindowTitle(QStringLiteral("ポロネラ"));
     setWindowIcon(QIcon(PicturePath(StoredPicture::Icon)));
@@ -196,100 +152,36 @@ void Tform1::Button5Click()
 
 void Tform1::mousePressEvent(QMouseEvent* event)
 {
-    if (const auto button = SceneButton(event->button())) {
-        const int32_t x = PixelOf(event->position().x());
-        const int32_t y = PixelOf(event->position().y());
-        Guard([&] { FormMouseDown(*button, x, y); });
-    }
+    input_.MousePress(*event);
 }
 
 void Tform1::mouseMoveEvent(QMouseEvent* event)
 {
-    const int32_t x = PixelOf(event->position().x());
-    const int32_t y = PixelOf(event->position().y());
-    Guard([&] { FormMouseMove(x, y); });
+    input_.MouseMove(*event);
 }
 
 void Tform1::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (const auto button = SceneButton(event->button()))
-        Guard([&] { FormMouseUp(*button); });
+    input_.MouseRelease(*event);
 }
 
 void Tform1::keyPressEvent(QKeyEvent* event)
 {
-    if (const auto arrow = ArrowOf(event->key())) {
-        ArrowStep(*arrow);
-    } else if (event->key() == Qt::Key_Space) {
-        if (!event->isAutoRepeat())
-            DiveKeyDown();
-    } else {
+    if (!input_.KeyPress(*event))
         Form::keyPressEvent(event);
-    }
 }
 
 void Tform1::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
-        DiveKeyUp();
-    else
+    if (!input_.KeyRelease(*event))
         Form::keyReleaseEvent(event);
 }
 
 bool Tform1::event(QEvent* event)
 {
-    if (touch_.Play(event))
+    if (input_.Event(event))
         return true;
-    // Once the window has lost the keyboard, the dive key's release goes
-    // elsewhere: the dive ends with it.
-    if (event->type() == QEvent::WindowDeactivate)
-        DiveKeyUp();
     return Form::event(event);
-}
-
-void Tform1::TouchPress(Qt::MouseButton button, QPointF at)
-{
-    if (const auto sceneButton = SceneButton(button))
-        Guard([&] { FormMouseDown(*sceneButton, PixelOf(at.x()), PixelOf(at.y())); });
-}
-
-void Tform1::TouchMove(QPointF at)
-{
-    Guard([&] { FormMouseMove(PixelOf(at.x()), PixelOf(at.y())); });
-}
-
-void Tform1::TouchRelease(Qt::MouseButton button)
-{
-    if (const auto sceneButton = SceneButton(button))
-        Guard([&] { FormMouseUp(*sceneButton); });
-}
-
-// A drag in progress is carried to the step; otherwise the key taps the
-// left button there.
-void Tform1::ArrowStep(Arrow arrow)
-{
-    const ScenePoint to = ArrowTarget(state_.Actors[0], arrow, BackgroundWidth(), BackgroundHeight());
-    if (state_.Dragging) {
-        Guard([&] { FormMouseMove(to.X, to.Y); });
-        return;
-    }
-    Guard([&] { FormMouseDown(MouseButton::Left, to.X, to.Y); });
-    Guard([&] { FormMouseUp(MouseButton::Left); });
-}
-
-// The right press reads no position.
-void Tform1::DiveKeyDown()
-{
-    if (std::exchange(diveKeyHeld_, true))
-        return;
-    Guard([&] { FormMouseDown(MouseButton::Right, 0, 0); });
-}
-
-void Tform1::DiveKeyUp()
-{
-    if (!std::exchange(diveKeyHeld_, false))
-        return;
-    Guard([&] { FormMouseUp(MouseButton::Right); });
 }
 
 void Tform1::paintEvent(QPaintEvent* event)

@@ -6,11 +6,10 @@
 
 #include "platform/Form.h"
 #include "platform/Timer.h"
-#include "platform/TouchAsMouse.h"
 #include "platform/WindowSurface.h"
-#include "scene/ArrowSteps.h"
 #include "scene/Compositor.h"
 #include "scene/Scene.h"
+#include "scene/SceneInput.h"
 #include "sound/Sounds.h"
 
 #include <functional>
@@ -77,19 +76,9 @@ private:
 
     void PlayVoiceClip(const char* fileName);
 
-    // Fingers on the scene, played as the mouse's buttons.
-    void TouchPress(Qt::MouseButton button, QPointF at);
-    void TouchMove(QPointF at);
-    void TouchRelease(Qt::MouseButton button);
-
-    // The keyboard's play: an arrow key's step, the dive key held.
-    void ArrowStep(Arrow arrow);
-    void DiveKeyDown();
-    void DiveKeyUp();
-
     SceneState& state_;
     Scene scene_;
     WindowSurface surface_;
-    TouchAsMouse touch_;
-    bool diveKeyHeld_ = false;
+    // The mouse, touch and keys, played as the scene's pointer input.
+    SceneInput input_;
 };

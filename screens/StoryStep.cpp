@@ -1,6 +1,6 @@
 #include "screens/StoryStep.h"
 
-#include "scene/Saturate.h"
+#include "platform/Saturate.h"
 
 StoryAction StoryActionFor(int32_t step)
 {

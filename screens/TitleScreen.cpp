@@ -5,6 +5,7 @@
 #include "sound/Music.h"
 #include "sound/SoundFiles.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +41,8 @@ QLabel* MakeStoryLine(QWidget* parent, int line)
 } // namespace
 
 TForm2::TForm2(StoryState& story, Sounds& sounds, Form& scene)
-    : Form(Frame::Fixed), Timer1(100, [this] { Timer1Timer(); }), story_(story), sounds_(sounds), scene_(scene)
+    : Form(Frame::Fixed), Timer1(100, [this] { Timer1Timer(); }, Timer::Start::AtRelease), story_(story),
+      sounds_(sounds), scene_(scene)
 {
     setWindowTitle(QStringLiteral(" "));
     SetColor(Qt::white);
@@ -91,12 +93,24 @@ void TForm2::FormShow()
     SwitchMusic(sounds_.mp1, "aug02.mid");
 }
 
+// The story's first tick comes once the scene window and this screen have
+// come up: the timer starts when this screen is first painted on screen.
+bool TForm2::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        Timer1.Release();
+    return Form::event(event);
+}
+
 void TForm2::Timer1Timer()
 {
     const StoryAction action = AdvanceStory(story_);
     switch (action.Kind) {
     case StoryActionKind::HideSceneAndSlowDown:
-        scene_.Hide();
+        // Behind this screen; but when はじめる has already closed it, the
+        // scene window is the one left on screen.
+        if (isVisible())
+            scene_.Hide();
         Timer1.SetInterval(SlowStoryIntervalMs);
         break;
     case StoryActionKind::ShowLine:

@@ -48,6 +48,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool event(QEvent* event) override;
 
 private:
     void DescribeForScreenReaders();

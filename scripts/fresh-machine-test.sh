@@ -12,7 +12,8 @@
 #      screen with its sounds found.
 #
 # Usage: scripts/fresh-machine-test.sh [bookworm|trixie|12|13]   (default bookworm)
-# Screenshots, the package and the log of times go to build-fresh/<release>/.
+# Screenshots, the package and the log of times go to build-fresh/<release>/,
+# and, when make test fails, its tests' logs.
 # FRESH_MACHINE_KEEP=1 keeps the roots (unmounted) for a look afterwards.
 # Exits with the status of `make test`, or 1 when a later stage fails.
 set -euo pipefail
@@ -118,7 +119,19 @@ status=0
 in_root "$root" "cd /root/poronera && make test" || status=$?
 if [ "$status" -ne 0 ]; then
   stage ""
-  echo "FAIL: make test on a fresh $release root ended with status $status" >&2
+  # The root goes when this script ends: its logs are kept beside the
+  # screenshots first.
+  for folder in build build-asan build-fuzz; do
+    for log in "$root/root/poronera/$folder/Testing/Temporary/LastTest.log" "$root/root/poronera/$folder/ctest.log" \
+      "$root/root/poronera/$folder"/*_fuzz.log; do
+      [ -f "$log" ] && $sudo cp "$log" "$out/$folder-$(basename "$log")"
+    done
+    failed_list="$root/root/poronera/$folder/Testing/Temporary/LastTestsFailed.log"
+    if [ -s "$failed_list" ]; then
+      echo "FAIL: in $folder: $(cut -d: -f2- "$failed_list" | tr '\n' ' ')" >&2
+    fi
+  done
+  echo "FAIL: make test on a fresh $release root ended with status $status; its logs are in $out" >&2
   exit "$status"
 fi
 

@@ -64,8 +64,8 @@ private:
     std::vector<int16_t> samples_;
 };
 
-// The longest run of samples in a row that rise by exactly one, and whether
-// the ramp ever started over from 1 after it had begun.
+// Where a ramp wave was heard: its first and last values heard (silence
+// left out), and whether it started over from 1 after it had begun.
 struct RampReading {
     int firstValue = 0;
     bool restarted = false;

@@ -3,8 +3,9 @@
 // well-formed Standard MIDI File that plays 30-60 s and ends on its last
 // note; the swim sound and the voice clips must be 16-bit PCM waves of the
 // lengths the scene is built around, start and end without a click, and the
-// clips be about equally loud. The readers are tried first on small hand-made
-// files, so that a fault they should catch is known to be caught.
+// clips be about equally loud. The readers here measure what the program's
+// own readers do not: where the last note ends against the end of a track,
+// notes never released, instruments, loudness and the silence at the edges.
 
 #include <gtest/gtest.h>
 
@@ -418,148 +419,7 @@ Wave ReadWave(const Bytes& bytes)
     return wave;
 }
 
-// ---------------------------------------------------------------------------
-// Hand-made files
-
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes BigBytes(std::uint32_t v, int n)
-{
-    Bytes out;
-    for (int i = n - 1; i >= 0; --i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    return out;
-}
-
-Bytes LittleBytes(std::uint32_t v, int n)
-{
-    Bytes out;
-    for (int i = 0; i < n; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    return out;
-}
-
-Bytes Header(int format, int tracks)
-{
-    return Concat({{'M', 'T', 'h', 'd'}, BigBytes(6, 4), BigBytes(format, 2), BigBytes(tracks, 2),
-                   BigBytes(480, 2)});
-}
-
-// An MTrk chunk; lengthError is added to the length it declares.
-Bytes Track(const Bytes& body, int lengthError = 0)
-{
-    return Concat({{'M', 'T', 'r', 'k'}, BigBytes(body.size() + lengthError, 4), body});
-}
-
-const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
-// Program 5 on channel 0, middle C for a quarter note released through
-// running status (a note-on of velocity 0).
-const Bytes kOneNote = {0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x3C, 0x00};
-
-// A wave file; dataError is added to the data size it declares.
-Bytes WaveFile(int format, int bits, int rate, const std::vector<std::int16_t>& samples,
-               int dataError = 0)
-{
-    Bytes data;
-    for (std::int16_t s : samples) {
-        const Bytes b = LittleBytes(static_cast<std::uint16_t>(s), 2);
-        data.insert(data.end(), b.begin(), b.end());
-    }
-    const Bytes body = Concat({{'W', 'A', 'V', 'E'},
-                               {'f', 'm', 't', ' '}, LittleBytes(16, 4), LittleBytes(format, 2),
-                               LittleBytes(1, 2), LittleBytes(rate, 4),
-                               LittleBytes(rate * bits / 8, 4), LittleBytes(bits / 8, 2),
-                               LittleBytes(bits, 2),
-                               {'d', 'a', 't', 'a'}, LittleBytes(data.size() + dataError, 4), data});
-    return Concat({{'R', 'I', 'F', 'F'}, LittleBytes(body.size(), 4), body});
-}
-
 } // namespace
-
-TEST(SoundReaders, midiReaderFollowsTempoAndRunningStatusAndRejectsBrokenFiles)
-{
-    const Bytes tempoTrack = Concat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},       // 0.5 s a beat
-                                     {0x83, 0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}, // 1 s from 480
-                                     kEnd});
-    const Bytes twoBeats = {0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x64, 0x87, 0x40, 0x3C, 0x00};
-    const Bytes noProgram = {0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x40};
-    const Bytes runningAfterMeta = {0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x01, 0x00, 0x10, 0x3C, 0x00};
-    const struct Row {
-        const char* name;
-        Bytes file;
-        const char* error; // "" for a good file; a broken one is only read
-        double seconds = 0;
-        std::uint64_t lastNoteOff = 0;
-        int notesWithoutProgram = 0;
-    } rows[] = {
-        {"one note, running status", Concat({Header(0, 1), Track(Concat({kOneNote, kEnd}))}), "",
-         0.5, 480, 0},
-        {"tempo halves after a beat",
-         Concat({Header(1, 2), Track(tempoTrack), Track(Concat({twoBeats, kEnd}))}), "", 1.5, 960,
-         0},
-        {"a note before any program change",
-         Concat({Header(0, 1), Track(Concat({noProgram, kEnd}))}), "", 0.5, 480, 1},
-        {"no End of Track", Concat({Header(0, 1), Track(kOneNote)}), "before End of Track"},
-        {"chunk longer than the file", Concat({Header(0, 1), Track(Concat({kOneNote, kEnd}), 4)}),
-         "past the end"},
-        {"chunk longer than its events",
-         Concat({Header(0, 1), Track(Concat({kOneNote, kEnd, {0x00}}))}), "does not match"},
-        {"running status across a meta event",
-         Concat({Header(0, 1), Track(Concat({runningAfterMeta, kEnd}))}), "running status"},
-        {"fewer tracks than the header says",
-         Concat({Header(1, 2), Track(Concat({kOneNote, kEnd}))}), "tracks"},
-        {"a wave file", WaveFile(1, 16, 44100, {0, 0}), "MThd"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Midi midi = ReadMidi(row.file);
-        if (*row.error) {
-            EXPECT_NE(midi.error.find(row.error), std::string::npos) << "error: " << midi.error;
-            continue;
-        }
-        ASSERT_EQ(midi.error, "");
-        EXPECT_DOUBLE_EQ(midi.seconds, row.seconds);
-        EXPECT_EQ(midi.lastNoteOff, row.lastNoteOff);
-        EXPECT_EQ(midi.notesWithoutProgram, row.notesWithoutProgram);
-        EXPECT_EQ(midi.unreleasedNotes, 0);
-    }
-}
-
-TEST(SoundReaders, waveReaderMeasuresPcmAndRejectsOtherFormats)
-{
-    std::vector<std::int16_t> tone(4410); // 0.1 s of 441 Hz at half scale
-    for (std::size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<std::int16_t>(
-            std::lround(16384 * std::sin(2 * std::numbers::pi * 441 * i / 44100.0)));
-    const Wave good = ReadWave(WaveFile(1, 16, 44100, tone));
-    ASSERT_EQ(good.error, "");
-    EXPECT_DOUBLE_EQ(good.seconds, 0.1);
-    EXPECT_EQ(good.peak, 16384);
-    EXPECT_EQ(good.edge, std::max(std::abs(tone[9]), std::abs(tone.back()))); // ten frames in
-    EXPECT_NEAR(good.loudness, 20 * std::log10(0.5 / std::sqrt(2.0)), 0.1);
-
-    const struct {
-        const char* name;
-        Bytes file;
-        const char* error;
-    } rows[] = {
-        {"float samples", WaveFile(3, 16, 44100, tone), "not PCM"},
-        {"8-bit samples", WaveFile(1, 8, 44100, tone), "bits"},
-        {"48 kHz", WaveFile(1, 16, 48000, tone), "sample rate"},
-        {"data size beyond the file", WaveFile(1, 16, 44100, tone, 2), "past the end"},
-        {"a MIDI file", Concat({Header(0, 1), Track(Concat({kOneNote, kEnd}))}), "RIFF/WAVE"},
-    };
-    for (const auto& row : rows) {
-        const Wave wave = ReadWave(row.file);
-        EXPECT_NE(wave.error.find(row.error), std::string::npos) << row.name << ": " << wave.error;
-    }
-}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // and buttons, the help screen, the end of the program, and the start
 // button's failures, which leave the title screen up for another try.
 
+#include "RunUntilQuit.h"
 #include "ProgramParts.h"
 #include "TestEngine.h"
 #include "TestGuards.h"
@@ -53,30 +54,13 @@ protected:
     FlowTest()
     {
         SetErrorReporter([this](const QString&, const QString& text) { boxes.push_back(text.toStdString()); });
-        // The tests tick the timers themselves.
-        scene.Timer1.SetEnabled(false);
-        title.Timer1.SetEnabled(false);
     }
     ~FlowTest() override { QCoreApplication::processEvents(); }
 
-    // The program's start: the event loop shows the scene window, whose
-    // first activation brings up the title screen.
-    void Start()
-    {
-        scene.Show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return title.isVisible(); }, 3000));
-    }
     void Activate(QWidget& w)
     {
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(&w, &activate);
-    }
-    // Runs the event loop until the program asks it to end.
-    int RunUntilQuit(const std::function<void()>& action)
-    {
-        QTimer::singleShot(0, &scene, action);
-        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-        return QCoreApplication::exec();
     }
     std::vector<bool> LinesShown() const
     {
@@ -128,6 +112,21 @@ TEST_F(FlowTest, theFirstActivationBringsUpTheTitleScreenOnceWithTheScenesSizeAn
     title.Hide();
     Activate(scene);
     EXPECT_FALSE(title.isVisible());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// はじめる pressed before the title screen's first tick: that tick finds
+// the title screen closed and leaves the scene window up.
+TEST_F(FlowTest, aFirstTickAfterTheStartButtonLeavesTheSceneWindowUp)
+{
+    Start();
+    title.Button1->click();
+    ASSERT_FALSE(title.isVisible());
+    ASSERT_TRUE(scene.isVisible());
+    title.Timer1.Tick();
+    EXPECT_TRUE(scene.isVisible());
+    EXPECT_EQ(title.Timer1.Interval(), 2000);
+    EXPECT_EQ(story.StoryStep, 1);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -366,15 +365,25 @@ TEST_F(FlowTest, theTitleScreenComesUpOnceWhereTheWindowSystemWithholdsActivatio
     EXPECT_FALSE(title.isVisible());
 }
 
-TEST(Flow, bothTimersRunFromTheirWindowsCreationWhileTheWindowsAreHidden)
+// The scene's timer runs from its window's creation, while it is hidden;
+// the title screen's first tick comes once the scene window and the title
+// screen have come up, so the story counts from what the user sees.
+TEST(Flow, theScenesTimerRunsFromCreationAndTheStoryFromTheTitleScreensComingUp)
 {
     Program program(TheEngine());
     EXPECT_TRUE(program.scene.Timer1.Enabled());
     EXPECT_TRUE(program.title.Timer1.Enabled());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return program.storyState.StoryStep >= 1 && program.sceneState.Actors[0].Y <= 448; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.sceneState.Actors[0].Y <= 448; }, 3000));
+    EXPECT_EQ(program.storyState.StoryStep, 0);
     EXPECT_FALSE(program.scene.isVisible());
     EXPECT_FALSE(program.title.isVisible());
+
+    program.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.title.isVisible(); }, 3000));
+    EXPECT_EQ(program.storyState.StoryStep, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.storyState.StoryStep >= 1; }, 3000));
+    EXPECT_FALSE(program.scene.isVisible());  // hidden behind the title screen
+    EXPECT_TRUE(program.title.isVisible());
 }
 
 TEST(Flow, theWindowsAndTheSoundCarryTheProgramsNameAndIcon)

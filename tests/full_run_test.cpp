@@ -3,6 +3,7 @@
 // of a long dive, and "帰る". Run in the sanitized build it also proves the
 // run leaks nothing of ours.
 
+#include "RunUntilQuit.h"
 #include "TestEngine.h"
 #include "TestGuards.h"
 #include "app/Program.h"
@@ -68,9 +69,7 @@ TEST(FullRun, aWholeRunFromTitleToGoingHome)
         EXPECT_TRUE(scene.Finished);
         EXPECT_EQ(scene.Actors[0].Row, 3);
 
-        QTimer::singleShot(0, program.scene.Button5, [&] { program.scene.Button5->click(); });
-        QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
-        exitCode = QCoreApplication::exec();
+        exitCode = RunUntilQuit([&] { program.scene.Button5->click(); });
     }
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(errors.boxes.empty());

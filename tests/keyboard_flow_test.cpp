@@ -2,6 +2,7 @@
 // Enter on the title screen's focused button, the arrows and Space in the
 // scene, Alt+B to the help screen and Alt+M back, Alt+K to end.
 
+#include "RunUntilQuit.h"
 #include "ProgramParts.h"
 
 #include <QPushButton>
@@ -13,12 +14,6 @@ namespace {
 
 class KeyboardFlowTest : public testing::Test, protected ProgramParts {
 protected:
-    KeyboardFlowTest()
-    {
-        // The tests tick the timers themselves.
-        scene.Timer1.SetEnabled(false);
-        title.Timer1.SetEnabled(false);
-    }
     ~KeyboardFlowTest() override { QCoreApplication::processEvents(); }
 
     // Keys go to the window that is active, as the window system sends them.
@@ -62,7 +57,5 @@ TEST_F(KeyboardFlowTest, aWholeRunByKeyboardAlone)
     ASSERT_TRUE(Comes([&] { return scene.isActiveWindow(); }));
     EXPECT_FALSE(help.isVisible());
 
-    QTimer::singleShot(0, &scene, [] { Press(Qt::Key_K, Qt::AltModifier); });  // 帰る
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(RunUntilQuit([] { Press(Qt::Key_K, Qt::AltModifier); }), 0);  // 帰る
 }

@@ -75,13 +75,26 @@ escaped() { perl -pe 's/([\x80-\xff])/sprintf("\\%03o", ord($1))/ge' <<<"$1"; }
 # its title music beside itself and open nothing for writing but in the
 # folder where it keeps its rendered tunes.
 run_from() {
-  local root=$1 status=0
+  local root=$1 status=0 pid
   rm -rf "$work/home"  # a first run each time: the title music is rendered
   QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache" \
     XDG_RUNTIME_DIR="$work/run" \
-    strace -f -qq -e trace=openat -o "$work/trace" timeout -s TERM 4 "$root/usr/bin/poronera" \
-    > "$work/out.log" 2>&1 || status=$?
-  [ "$status" -eq 124 ] || { cat "$work/out.log"; fail "the program ended early (status $status)"; }
+    strace -f -qq -e trace=openat -o "$work/trace" timeout -s KILL 120 "$root/usr/bin/poronera" \
+    > "$work/out.log" 2>&1 &
+  pid=$!
+  # Until the title music is kept in the cache folder: the program has
+  # opened it beside itself, loaded the synthesiser and the sound library,
+  # and written all it writes. A minute at the most; then SIGTERM ends it.
+  for _ in $(seq 1200); do
+    kill -0 "$pid" 2> /dev/null || break
+    ls "$work/home/.cache/poronera/"*.tune > /dev/null 2>&1 && break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2> /dev/null || { cat "$work/out.log"; fail "the program ended early"; }
+  # strace runs timeout, which runs the program.
+  kill -TERM "$(pgrep -P "$(pgrep -P "$pid" -x timeout)" -x poronera)"
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || { cat "$work/out.log"; fail "the program did not end with status 0 on SIGTERM ($status)"; }
   local program_dir
   program_dir=$(escaped "$root/usr/lib/poronera")
   grep -F "\"$program_dir/aug02.mid\", O_RDONLY" "$work/trace" | grep -qv -- '= -1 ' \

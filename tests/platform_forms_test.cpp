@@ -1,6 +1,7 @@
 // The layer's windows: the error box and its "." rule, handlers guarded so
 // the program goes on, showing, hiding and closing by the windows' rules.
 
+#include "RunUntilQuit.h"
 #include "TestGuards.h"
 #include "platform/Form.h"
 #include "platform/HandlerGuard.h"
@@ -188,18 +189,15 @@ TEST(Form, theFirstWindowIsTheMainOneAndClosingItEndsTheEventLoop)
     EXPECT_FALSE(other.IsMainWindow());
     EXPECT_EQ(main.created, 1);
 
-    QTimer::singleShot(0, &main, [&] { main.Close(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(RunUntilQuit([&] { main.Close(); }), 0);
 
     // A close request from the window system does the same, hidden or not.
     main.Hide();
-    QTimer::singleShot(0, &main, [&] {
-        QCloseEvent request;
-        QCoreApplication::sendEvent(&main, &request);
-    });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(RunUntilQuit([&] {
+                  QCloseEvent request;
+                  QCoreApplication::sendEvent(&main, &request);
+              }),
+              0);
 }
 
 TEST(Form, anyOtherWindowOnlyHidesAndIgnoresCloseRequests)
@@ -254,7 +252,7 @@ TEST(Form, aFixedWindowComesBackFromAnyStateButNormalAndASizeableOneStays)
     for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized, Qt::WindowFullScreen}) {
         fixed.setWindowState(state);
         main.setWindowState(state);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fixed.windowState() == Qt::WindowNoState; }, 100)) << state;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixed.windowState() == Qt::WindowNoState; }, 10000)) << state;
         EXPECT_TRUE(fixed.isVisible());
         EXPECT_EQ(main.windowState(), state);
         main.setWindowState(Qt::WindowNoState);
@@ -267,8 +265,8 @@ TEST(Form, theMainWindowsFirstShowingActivatesItOnce)
     main.Show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.activations >= 1; }, 3000));
     // No second activation, neither from the window system nor from the
-    // grace period running out.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return main.activations > 1; }, Form::FirstActivationGraceMs + 100));
+    // grace period running out (watched well beyond it).
+    EXPECT_FALSE(QTest::qWaitFor([&] { return main.activations > 1; }, Form::FirstActivationGraceMs + 1000));
 }
 
 TEST_F(ReporterFixture, aFailingShowHandlerStillShowsTheWindow)

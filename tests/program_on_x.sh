@@ -24,6 +24,21 @@ window_named() {
   return 1
 }
 
+# Waits up to 30 s until no visible window of the program has the caption
+# $1 (the scene window hidden behind the title screen by its first tick).
+no_window_named() {
+  local id shown
+  for _ in $(seq 600); do
+    shown=""
+    for id in $(xdotool search --onlyvisible --classname poronera 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id")" = "$1" ] && shown=$id
+    done
+    [ -z "$shown" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # A left click at ($2, $3) in the client area of window $1, and a moment for
 # the program to answer it.
 click() {

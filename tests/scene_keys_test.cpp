@@ -2,6 +2,7 @@
 // swimmer's target as a tap or a drag would, Space held dives, and Alt with
 // a letter clicks each button, which stays out of the Tab order.
 
+#include "RunUntilQuit.h"
 #include "SceneWindowUnderTest.h"
 #include "app/CommandLine.h"
 
@@ -175,9 +176,7 @@ TEST_F(SceneKeysTest, altWithALetterClicksEachButtonAndItsToolTipSaysWhich)
 
 TEST_F(SceneKeysTest, altKGoesHomeAndEndsTheProgram)
 {
-    QTimer::singleShot(0, &window, [this] { QTest::keyClick(window.windowHandle(), Qt::Key_K, Qt::AltModifier); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(RunUntilQuit([this] { QTest::keyClick(window.windowHandle(), Qt::Key_K, Qt::AltModifier); }), 0);
 }
 
 // The keys --help lists are the buttons' own.

@@ -1,6 +1,7 @@
 // The scene window: what its creation builds, the compositor's pixel rules
 // on the stored pictures, and pointer input reaching the scene (or not).
 
+#include "RunUntilQuit.h"
 #include "TestEngine.h"
 #include "assets/Pictures.h"
 #include "scene/SceneWindow.h"
@@ -319,7 +320,5 @@ TEST_F(SceneWindowTest, theHelpButtonDoesNothingWithoutAHelpScreenAndGoHomeEndsT
     window.Button4->click();
     EXPECT_TRUE(window.isVisible());
 
-    QTimer::singleShot(0, window.Button5, [this] { window.Button5->click(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(RunUntilQuit([this] { window.Button5->click(); }), 0);
 }

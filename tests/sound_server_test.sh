@@ -266,9 +266,12 @@ for server in alive killed absent; do
       kill "$program" 2>/dev/null
       continue
     }
-    # As a person would: the title screen's first tick, due 100 ms after
-    # the start, hides the scene window behind it.
-    sleep 0.3
+    # As a person would: after the title screen's first tick has hidden
+    # the scene window behind it.
+    no_window_named ポロネラ || {
+      echo "FAIL: the title screen's first tick did not hide the scene window ($server, $way)"
+      failed=1
+    }
     if [ "$server" = killed ]; then
       "$run/stop-server" || { echo "FAIL: the $kind server did not end"; exit 1; }
       # The program notices within half a second, and says so.

@@ -24,14 +24,14 @@ start_private_x "$work" || { echo "SKIP: Xvfb did not start"; exit 77; }
 SDL_AUDIODRIVER=dummy HOME="$work" XDG_CACHE_HOME="$work/cache" "$program" > "$work/program.log" 2>&1 &
 pid=$!
 title=$(window_named " ") || fail "no title screen"
-sleep 2.5                                  # the story's first line
+no_window_named ポロネラ || fail "the title screen's first tick did not hide the scene window"
 click "$title" 188 534                     # はじめる
 scene=$(window_named ポロネラ) || fail "no scene window after はじめる"
 xdotool mousemove --window "$scene" 300 420 mousedown 1
 for x in 280 250 220 190 160; do xdotool mousemove --window "$scene" "$x" 430; sleep 0.1; done
 xdotool mouseup 1
 xdotool mousemove --window "$scene" 160 430 mousedown 3
-sleep 1
+sleep 1                                    # a dive held for a second
 xdotool mouseup 3
 click "$scene" 49 536                      # 笑う
 click "$scene" 150 536                     # 海辺の声

@@ -1,6 +1,7 @@
 #pragma once
 // Counters that only grow stop at their largest value instead of wrapping
-// (a signed overflow would be undefined behaviour).
+// (a signed overflow would be undefined behaviour). Plain C++: the scene's
+// and the story's logic use it and link nothing of Qt.
 
 #include <cstdint>
 #include <limits>
