@@ -63,7 +63,12 @@ start_weston() {
   export QT_QPA_PLATFORM=wayland
 }
 
-export XDG_RUNTIME_DIR="$work"
+# Everything started here keeps its files in the run's folder: openbox
+# writes a log into the cache folder, and nothing is written into the
+# user's home.
+mkdir -p "$work/home"
+export XDG_RUNTIME_DIR="$work" HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache" \
+  XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state"
 case "$desktop" in
 openbox) start_x; start_openbox ;;
 bare) start_x ;;
