@@ -114,10 +114,7 @@ start_program() {
 }
 # The rest of a whole run; its peak memory in MB goes to $peak_mb.
 end_program() {
-  for x in 49 150 252; do click "$scene" "$x" 536; sleep 1; done   # the voice clips
-  click "$scene" 354 536                                           # ぼく
-  help=$(window_named " ")
-  click "$help" 451 526                                            # もどる
+  voice_clips_and_help "$scene"
   peak_mb=$(awk '/VmHWM/ {print $2 / 1024}' "/proc/$program/status")
   kill "$program"
   wait "$program" 2> /dev/null || true

@@ -56,10 +56,7 @@ whole_run() {
   xdotool mousemove --window "$scene" 200 450 mousedown 1
   for i in $(seq 20); do xdotool mousemove --window "$scene" $((100 + i * 15)) 420; sleep 0.1; done
   xdotool mouseup 1
-  for x in 49 150 252; do click "$scene" "$x" 536; sleep 1; done   # the voice clips
-  click "$scene" 354 536                                           # ぼく
-  help=$(window_named " ")
-  click "$help" 451 526                                            # もどる
+  voice_clips_and_help "$scene"
   sleep 3
   if [ -n "${2:-}" ]; then
     for _ in $(seq 600); do

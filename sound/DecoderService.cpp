@@ -27,9 +27,13 @@ DecoderService::DecoderService(std::filesystem::path tuneCache, Threading thread
         return;
     // A first run renders its first tune as soon as the title screen shows:
     // the synthesiser and its forty libraries are loaded meanwhile, beside
-    // the windows, rather than when the tune is opened.
-    if (!tunes_.Folder().empty() && !tunes_.HoldsAny())
-        jobs_.push_back([this] { synthesisers_->Take()->Prepare(); });
+    // the windows, rather than when the tune is opened. The folder is looked
+    // at here too, off the windows' way.
+    if (!tunes_.Folder().empty())
+        jobs_.push_back([this] {
+            if (!tunes_.HoldsAny())
+                synthesisers_->Take()->Prepare();
+        });
     worker_ = std::thread([this] { Work(); });
 }
 

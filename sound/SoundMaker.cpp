@@ -19,6 +19,13 @@ bool Complete(const Sound& sound, size_t block)
     return sound.ReadyTo(block) == BlockEnd(sound, block);
 }
 
+// The window's first block: the one the play is in, or the first after the
+// blocks held from the start.
+size_t WindowStart(const Sound& sound)
+{
+    return std::max(sound.HeadBlocks(), sound.PlayPosition() / sound.Layout.BlockFrames);
+}
+
 } // namespace
 
 std::optional<size_t> SoundMaker::NextBlock(const Sound& sound) const
@@ -29,9 +36,7 @@ std::optional<size_t> SoundMaker::NextBlock(const Sound& sound) const
     }
     if (sound.HeldWhole())
         return std::nullopt;
-    // The window: from the block the play is in (or the first after the
-    // head) on.
-    const size_t from = std::max(sound.HeadBlocks(), sound.PlayPosition() / sound.Layout.BlockFrames);
+    const size_t from = WindowStart(sound);
     const size_t to = std::min(from + sound.Layout.WindowBlocks, sound.Blocks());
     for (size_t block = from; block < to; ++block) {
         if (!Complete(sound, block))
@@ -51,8 +56,7 @@ bool SoundMaker::MakeNext(size_t frames)
             source_.reset();
         } else {
             // Woken when the play has used up half the window.
-            const size_t from = std::max(sound->HeadBlocks(), sound->PlayPosition() / sound->Layout.BlockFrames);
-            sound->WakeAt((from + sound->Layout.WindowBlocks / 2) * sound->Layout.BlockFrames);
+            sound->WakeAt((WindowStart(*sound) + sound->Layout.WindowBlocks / 2) * sound->Layout.BlockFrames);
         }
         return false;
     }

@@ -54,20 +54,25 @@ bool WriteAll(int fd, const void* data, size_t size, off_t at)
     return true;
 }
 
-bool ReadAll(int fd, void* data, size_t size, off_t at)
+// Bytes read from `at` on: `size`, or fewer where the file ends.
+size_t ReadUpTo(int fd, void* data, size_t size, off_t at)
 {
     auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, bytes, size, at);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, bytes + done, size - done, at + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
-        at += got;
+            break;
+        done += static_cast<size_t>(got);
     }
-    return true;
+    return done;
+}
+
+bool ReadAll(int fd, void* data, size_t size, off_t at)
+{
+    return ReadUpTo(fd, data, size, at) == size;
 }
 
 // A partial file's writer, from its name: <name>.<pid>.part
@@ -239,9 +244,14 @@ bool TuneCache::Writer::Append(const int16_t* stereo, size_t frames)
     return true;
 }
 
+size_t TuneCache::ReadFrames(int fd, int16_t* stereo, size_t at, size_t frames)
+{
+    return ReadUpTo(fd, stereo, frames * FrameBytes, static_cast<off_t>(sizeof(Header) + at * FrameBytes)) / FrameBytes;
+}
+
 bool TuneCache::Writer::ReadBack(int16_t* stereo, size_t at, size_t frames) const
 {
-    return fd_ >= 0 && ReadAll(fd_, stereo, frames * FrameBytes, static_cast<off_t>(sizeof(Header) + at * FrameBytes));
+    return fd_ >= 0 && ReadFrames(fd_, stereo, at, frames) == frames;
 }
 
 void TuneCache::Writer::Commit()

@@ -73,6 +73,10 @@ public:
         size_t Frames = 0;
     };
 
+    // Reads up to `frames` frames of the file `fd` from frame `at` on;
+    // fewer where the file ends (or was cut short under us).
+    static size_t ReadFrames(int fd, int16_t* stereo, size_t at, size_t frames);
+
     // The kept rendering named `name` holding `frames` frames whose end is
     // at `endFrame`, opened for reading (the caller closes it), or nothing.
     std::optional<File> OpenKept(const std::string& name, size_t frames, size_t endFrame);

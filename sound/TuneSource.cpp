@@ -1,13 +1,10 @@
 #include "sound/TuneSource.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <unistd.h>
 
 namespace {
 
-constexpr off_t HeaderBytes = TuneCache::HeaderBytes;
-constexpr size_t FrameBytes = 4;
 // Rendered or skipped this many frames at a time.
 constexpr size_t Piece = 16384;
 
@@ -63,16 +60,7 @@ size_t TuneSource::ReadFile(int16_t* out, size_t frames)
         RenderLive();
         return ReadLive(out, frames);
     }
-    size_t done = 0;
-    while (done < frames) {
-        const ssize_t got = ::pread(keptFd_, reinterpret_cast<char*>(out + 2 * done), (frames - done) * FrameBytes,
-                                    HeaderBytes + static_cast<off_t>((position_ + done) * FrameBytes));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || got % FrameBytes != 0)
-            break;
-        done += static_cast<size_t>(got) / FrameBytes;
-    }
+    const size_t done = TuneCache::ReadFrames(keptFd_, out, position_, frames);
     if (done < frames)
         failed_ = true;  // the file was cut short under us
     return done;

@@ -45,3 +45,13 @@ click() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
   sleep 0.3
 }
+
+# The scene window $1's voice buttons, a second apart, then ぼく to the help
+# screen and もどる back: the rest of a whole run, as the benchmarks drive it.
+voice_clips_and_help() {
+  local x help
+  for x in 49 150 252; do click "$1" "$x" 536; sleep 1; done   # 笑う, 海辺の声, 注意
+  click "$1" 354 536                                           # ぼく
+  help=$(window_named " ")
+  click "$help" 451 526                                        # もどる
+}
