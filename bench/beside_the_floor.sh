@@ -124,17 +124,17 @@ start_program
 
 # Idle: the scene up, the music looping.
 start=$(cpu_ns "$program")
-audio_start=$(cpu_ns "$program" SDLAudio)
+audio_start=$(cpu_ns "$program" audio-stream)
 floor_start=$(cpu_ns "$floor")
 woken=$(wakeups "$program")
-audio_woken=$(wakeups "$program" SDLAudio)
+audio_woken=$(wakeups "$program" audio-stream)
 floor_woken=$(wakeups "$floor")
 sleep "$seconds"
 woken=$(per_second $(($(wakeups "$program") - woken)))
-audio_woken=$(per_second $(($(wakeups "$program" SDLAudio) - audio_woken)))
+audio_woken=$(per_second $(($(wakeups "$program" audio-stream) - audio_woken)))
 floor_woken=$(per_second $(($(wakeups "$floor") - floor_woken)))
 idle=$(percent $(($(cpu_ns "$program") - start)))
-audio=$(percent $(($(cpu_ns "$program" SDLAudio) - audio_start)))
+audio=$(percent $(($(cpu_ns "$program" audio-stream) - audio_start)))
 floor_idle=$(percent $(($(cpu_ns "$floor") - floor_start)))
 
 # Dragging over window $1 for the measured seconds: the left button held,

@@ -17,7 +17,7 @@ run_packages=(
   qt6-base-dev libfontconfig-dev
   # sound output; wave decoding and rate conversion; MIDI synthesis with a
   # General MIDI soundfont
-  libsdl2-dev libsndfile1-dev libsamplerate0-dev libfluidsynth-dev timgm6mb-soundfont
+  libsdl2-dev libpulse-dev libsndfile1-dev libsamplerate0-dev libfluidsynth-dev timgm6mb-soundfont
   # the free faces that stand in for the Japanese faces the windows ask for
   fonts-ipafont-gothic fonts-klee fonts-arphic-ukai
   # Qt's Wayland platform, for Wayland desktops

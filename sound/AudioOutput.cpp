@@ -1,6 +1,8 @@
 #include "sound/AudioOutput.h"
 
 #include "sound/Mixer.h"
+#include "sound/PulseLibrary.h"
+#include "sound/PulseStream.h"
 #include "sound/SdlLibrary.h"
 #include "sound/SoundFormat.h"
 
@@ -23,24 +25,60 @@ constexpr int MaxWatchesBetweenTries = 64;
 // What the exit waits for a close the sound server holds up.
 constexpr auto CloseWait = std::chrono::milliseconds(250);
 
+// Our own stream to the sound server, unless the user named another of
+// SDL's drivers.
+bool ServerStreamWanted()
+{
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (!driver || !*driver)
+        return true;
+    const std::string named = driver;
+    return named == "pulseaudio" || named == "pulse";
+}
+
 } // namespace
 
 // Shared by the owner thread, the device's callback and the silent clock,
 // so that it lives as long as any of them.
-struct AudioOutput::State {
+struct AudioOutput::State : MixFeed {
     OutputOptions Options;
 
     // The mix, or silence once the engine has ended.
     std::mutex MixerMutex;
     Mixer* Target = nullptr;
-    void Mix(int16_t* out, int frames)
+    void Mix(int16_t* out, int frames, int16_t* const* channelsOut = nullptr) override
+    {
+        std::lock_guard lock(MixerMutex);
+        if (Target) {
+            Target->Mix(out, frames, channelsOut);
+            return;
+        }
+        std::fill_n(out, 2 * frames, int16_t{0});
+        for (int i = 0; channelsOut && i < Mixer::Channels; ++i)
+            std::fill_n(channelsOut[i], 2 * frames, int16_t{0});
+    }
+    bool RewriteQueued(int16_t* const* rings, size_t ringFrames, size_t at, int frames) override
+    {
+        std::lock_guard lock(MixerMutex);
+        return Target && Target->RewriteQueued(rings, ringFrames, at, frames);
+    }
+    void LetChangesJoin() override
     {
         std::lock_guard lock(MixerMutex);
         if (Target)
-            Target->Mix(out, frames);
-        else
-            std::fill_n(out, 2 * frames, int16_t{0});
+            Target->LetChangesJoin();
     }
+    void SetQueueListener(Mixer::QueueListener* listener)
+    {
+        std::lock_guard lock(MixerMutex);
+        if (Target)
+            Target->SetQueueListener(listener);
+    }
+
+    // Our stream to the sound server, when one took it.
+    std::unique_ptr<PulseStream> Server;
+    bool ServerOnly = false;  // it did: a lost one is looked for there only
+    int Underruns = 0;
 
     // The owner's.
     const SdlLibrary* Sdl = nullptr;
@@ -78,7 +116,9 @@ struct AudioOutput::State {
         Changed.notify_all();
     }
 
+    bool TryServer(std::string& error);
     bool TryDevice(std::string& error);
+    void CloseServer();
     void CloseDevice();
     void StartClock();
     void StopClock();
@@ -87,8 +127,26 @@ struct AudioOutput::State {
     void Stop();
 };
 
+bool AudioOutput::State::TryServer(std::string& error)
+{
+    if (!ServerStreamWanted())
+        return false;
+    const PulseLibrary* pulse = Options.LoadPulse();
+    if (!pulse) {
+        error = "the sound server's client library cannot be loaded";
+        return false;
+    }
+    Server = PulseStream::Open(*pulse, *this, {}, error);
+    if (!Server)
+        return false;
+    ServerOnly = true;
+    return true;
+}
+
 bool AudioOutput::State::TryDevice(std::string& error)
 {
+    if (TryServer(error) || ServerOnly)
+        return Server != nullptr;
     if (!Sdl)
         Sdl = Options.LoadSdl();
     if (!Sdl) {
@@ -136,8 +194,18 @@ bool AudioOutput::State::TryDevice(std::string& error)
 // SDL's close waits for its audio thread, which may wait on a sound server
 // that has just been handed a long buffer, or that has gone: on this thread
 // that holds up nothing else.
+void AudioOutput::State::CloseServer()
+{
+    if (!Server)
+        return;
+    SetQueueListener(nullptr);
+    Underruns += Server->Underruns();
+    Server.reset();
+}
+
 void AudioOutput::State::CloseDevice()
 {
+    CloseServer();
     if (Device != 0) {
         Sdl->PauseAudioDevice(Device, 1);
         Sdl->CloseAudioDevice(Device);
@@ -182,6 +250,19 @@ void AudioOutput::State::StopClock()
 
 void AudioOutput::State::Watch()
 {
+    if (Server) {
+        if (!Server->Lost())
+            return;
+        std::fprintf(stderr, "poronera: the sound server went away; playing silently until it is back\n");
+        SaidSilent = true;
+        // The stream stops taking the mix before the clock starts.
+        CloseServer();
+        StartClock();
+        SetSilent(true);
+        WatchesUntilTry = 1;
+        WatchesBetweenTries = 1;
+        return;
+    }
     if (Device != 0) {
         if (Sdl->GetAudioDeviceStatus(Device) != SDL_AUDIO_STOPPED)
             return;
@@ -221,7 +302,12 @@ void AudioOutput::State::Watch()
         std::lock_guard lock(Mutex);
         if (Quit)
             return;  // closed by Stop
-        Sdl->PauseAudioDevice(Device, 0);
+        if (Server) {
+            SetQueueListener(Server.get());
+            Server->Begin();
+        } else {
+            Sdl->PauseAudioDevice(Device, 0);
+        }
     }
     if (SaidSilent)
         std::fprintf(stderr, "poronera: sound device found; playing with sound\n");
@@ -251,6 +337,8 @@ void AudioOutput::State::Stop()
 {
     CloseDevice();
     StopClock();
+    if (Underruns > 0)
+        std::fprintf(stderr, "poronera: the sound server's queue of our sound ran dry %d times\n", Underruns);
     std::lock_guard lock(Mutex);
     Stopped = true;
     Changed.notify_all();
@@ -260,6 +348,8 @@ AudioOutput::AudioOutput(Mixer& mixer, OutputOptions options) : state_(std::make
 {
     if (!options.LoadSdl)
         options.LoadSdl = &SdlLibrary::Get;
+    if (!options.LoadPulse)
+        options.LoadPulse = &PulseLibrary::Get;
     if (!options.AnyOutputPresent)
         options.AnyOutputPresent = &::AnyOutputPresent;
     state_->Options = std::move(options);
@@ -278,6 +368,7 @@ AudioOutput::~AudioOutput()
 {
     {
         std::lock_guard lock(state_->MixerMutex);
+        state_->Target->SetQueueListener(nullptr);
         state_->Target = nullptr;
     }
     if (state_->Options.Manual) {

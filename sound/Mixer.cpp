@@ -32,6 +32,9 @@ void Mixer::Start(int channel, std::shared_ptr<Sound> sound, uint64_t run)
         c.sounding = c.sound != nullptr;
         if (c.sound)
             c.sound->Rewound();
+        if (!ringsOn)
+            Changed(c);  // what rings on stays in the queue
+        Started(c);
     }
     // A sound let go of is freed here, not under the lock.
 }
@@ -54,6 +57,7 @@ std::optional<PlayEnd> Mixer::Pause(int channel)
         c.ringing = NotRinging;
         c.pos = c.sound->Last();
     }
+    Changed(c);
     return end;
 }
 
@@ -63,6 +67,68 @@ void Mixer::Resume(int channel, uint64_t run)
     Channel& c = channels_[channel];
     c.run = run;
     c.sounding = c.sound != nullptr;
+    Changed(c);
+    Started(c);
+}
+
+void Mixer::Started(Channel& c)
+{
+    if (!listener_ || !c.sounding)
+        return;
+    c.waiting = true;
+    listener_->PlaysChanged();
+}
+
+// What the channel had queued goes.
+void Mixer::Changed(Channel& c)
+{
+    if (!listener_)
+        return;
+    c.cut = true;
+    listener_->PlaysChanged();
+}
+
+void Mixer::SetQueueListener(QueueListener* listener)
+{
+    std::lock_guard lock(mutex_);
+    listener_ = listener;
+    for (Channel& c : channels_)
+        c.waiting = c.cut = false;
+}
+
+bool Mixer::RewriteQueued(int16_t* const* rings, size_t ringFrames, size_t at, int frames)
+{
+    std::lock_guard lock(mutex_);
+    bool stillWaiting = false;
+    for (Channel& c : channels_) {
+        // Nothing to start from yet: it waits for the next try.
+        const bool held = c.waiting && c.sounding && c.pos < c.sound->Last() && c.sound->ReadyAt(c.pos, 1).empty();
+        if (held) {
+            c.waiting = false;  // left out of this rewrite
+            stillWaiting = true;
+        }
+        c.held = held;
+    }
+    for (int done = 0; done < frames;) {
+        const size_t from = (at + static_cast<size_t>(done)) % ringFrames;
+        const int slice = static_cast<int>(std::min({static_cast<size_t>(SliceFrames), ringFrames - from,
+                                                     static_cast<size_t>(frames - done)}));
+        RewriteSlice(rings, from, slice);
+        done += slice;
+    }
+    for (Channel& c : channels_) {
+        c.waiting = c.held;
+        c.held = false;
+        c.cut = false;
+    }
+    return stillWaiting;
+}
+
+void Mixer::LetChangesJoin()
+{
+    std::lock_guard lock(mutex_);
+    for (Channel& c : channels_)
+        c.waiting = c.cut = false;
 }
 
 std::optional<PlayEnd> Mixer::PlayOn(int channel) const
@@ -82,6 +148,7 @@ std::optional<PlayEnd> Mixer::Halt(int channel)
     c.ringing = NotRinging;
     c.pos = 0;
     previous = std::move(c.sound);
+    Changed(c);
     return end;
 }
 
@@ -97,24 +164,65 @@ void Mixer::SetTap(Tap tap, void* context)
     tapContext_ = context;
 }
 
-void Mixer::Mix(int16_t* out, int frames)
+void Mixer::Mix(int16_t* out, int frames, int16_t* const* channelsOut)
 {
     std::lock_guard lock(mutex_);
     for (int done = 0; done < frames; done += SliceFrames)
-        MixSlice(out + 2 * done, std::min(SliceFrames, frames - done));
+        MixSlice(out + 2 * done, std::min(SliceFrames, frames - done), channelsOut, done);
     if (tap_)
         tap_(tapContext_, out, frames);
 }
 
-void Mixer::MixSlice(int16_t* out, int frames)
+namespace {
+
+int16_t Clip(int32_t sample)
 {
-    std::fill_n(sum_.begin(), 2 * frames, 0);
+    return static_cast<int16_t>(std::clamp(sample, -32768, 32767));
+}
+
+} // namespace
+
+void Mixer::MixSlice(int16_t* out, int frames, int16_t* const* channelsOut, int offset)
+{
+    const int samples = 2 * frames;
+    std::fill_n(sum_.begin(), samples, 0);
     for (int i = 0; i < Channels; ++i) {
-        if (channels_[i].sounding)
-            MixChannel(i, channels_[i], frames);
+        Channel& c = channels_[i];
+        if (!channelsOut) {
+            if (c.sounding)
+                MixChannel(i, c, frames, sum_.data(), c.waiting ? Parts::RingingOnly : Parts::PlayAndRinging);
+            continue;
+        }
+        std::fill_n(one_.begin(), samples, 0);
+        if (c.sounding)
+            MixChannel(i, c, frames, one_.data(), c.waiting ? Parts::RingingOnly : Parts::PlayAndRinging);
+        int16_t* share = channelsOut[i] + 2 * offset;
+        for (int k = 0; k < samples; ++k) {
+            sum_[k] += one_[k];
+            share[k] = Clip(one_[k]);
+        }
     }
-    for (int i = 0; i < 2 * frames; ++i)
-        out[i] = static_cast<int16_t>(std::clamp(sum_[i], -32768, 32767));
+    for (int k = 0; k < samples; ++k)
+        out[k] = Clip(sum_[k]);
+}
+
+// What rang on over a restart is in the queue already: only the new play
+// is added.
+void Mixer::RewriteSlice(int16_t* const* rings, size_t at, int frames)
+{
+    const int samples = 2 * frames;
+    for (int i = 0; i < Channels; ++i) {
+        Channel& c = channels_[i];
+        int16_t* share = rings[i] + 2 * at;
+        if (c.cut)
+            std::fill_n(share, samples, int16_t{0});
+        if (!c.waiting || !c.sounding)
+            continue;
+        std::fill_n(one_.begin(), samples, 0);
+        MixChannel(i, c, frames, one_.data(), Parts::PlayOnly);
+        for (int k = 0; k < samples; ++k)
+            share[k] = Clip(share[k] + one_[k]);
+    }
 }
 
 size_t Mixer::AddFrames(const Sound& sound, size_t from, size_t wanted, int32_t* sum)
@@ -132,7 +240,7 @@ size_t Mixer::AddFrames(const Sound& sound, size_t from, size_t wanted, int32_t*
     return added;
 }
 
-void Mixer::MixChannel(int index, Channel& c, int frames)
+void Mixer::MixChannel(int index, Channel& c, int frames, int32_t* sum, Parts parts)
 {
     Sound& sound = *c.sound;
     const size_t last = sound.Last();
@@ -141,10 +249,12 @@ void Mixer::MixChannel(int index, Channel& c, int frames)
 
     // A sound not made as far as the play has come yet: the play waits
     // rather than skip what is missing.
-    c.pos += AddFrames(sound, c.pos, wanted, sum_.data());
-    sound.SetPlayPosition(c.pos);
-    if (c.ringing != NotRinging) {
-        const size_t rung = AddFrames(sound, c.ringing, static_cast<size_t>(frames), sum_.data());
+    if (parts != Parts::RingingOnly) {
+        c.pos += AddFrames(sound, c.pos, wanted, sum);
+        sound.SetPlayPosition(c.pos);
+    }
+    if (c.ringing != NotRinging && parts != Parts::PlayOnly) {
+        const size_t rung = AddFrames(sound, c.ringing, static_cast<size_t>(frames), sum);
         c.ringing = rung == static_cast<size_t>(frames) ? c.ringing + rung : NotRinging;
     }
     if (!c.ended && c.pos >= end) {

@@ -44,6 +44,17 @@ public:
     // Sees every mixed block, under the lock (tests and measurements).
     using Tap = void (*)(void* context, const int16_t* frames, int count);
 
+    // An output that keeps audio queued ahead of what is heard, and can
+    // write over it, is told when a play starts, stops or resumes, so that
+    // the change is heard at once instead of after its queue. Told under
+    // the mixer's lock, on the GUI thread: it must only pass the news on,
+    // without blocking.
+    class QueueListener {
+    public:
+        virtual ~QueueListener() = default;
+        virtual void PlaysChanged() = 0;
+    };
+
     explicit Mixer(EndSink& sink) : sink_(sink) {}
 
     // Plays the sound from its start as run `run`. A sound played again
@@ -63,8 +74,27 @@ public:
     // The latest end the channel published (any thread, no lock).
     PlayEnd LastEnd(int channel) const;
 
-    // Mixes `frames` stereo frames into `out` (overwriting it).
-    void Mix(int16_t* out, int frames);
+    // Mixes `frames` stereo frames into `out` (overwriting it), and, when
+    // `channelsOut` is given, each channel's own share into its
+    // channelsOut[i] (for an output that rewrites what it queued). While
+    // such an output listens, a play started or resumed since its last
+    // RewriteQueued waits for it.
+    void Mix(int16_t* out, int frames, int16_t* const* channelsOut = nullptr);
+
+    // While a listener is set, every start, stop and resume is told to it,
+    // and waits for its RewriteQueued; none (the default, and on a change
+    // of output) mixes every play in Mix at the end of whatever is queued.
+    void SetQueueListener(QueueListener* listener);
+    // Brings the changes into what the output queued and has not played:
+    // `frames` frames of each channel's share from frame `at` on, in rings
+    // of `ringFrames` frames (rings[i] for channel i). A stopped play's
+    // share is silenced; a play started or resumed goes in from where it
+    // starts, and then goes on in Mix. A play whose sound has nothing made
+    // yet where it starts (a tune whose first block is still being
+    // rendered) goes on waiting: true when one does.
+    bool RewriteQueued(int16_t* const* rings, size_t ringFrames, size_t at, int frames);
+    // Lets every waiting play go on in Mix from where it stands.
+    void LetChangesJoin();
 
     void SetTap(Tap tap, void* context);
 
@@ -78,13 +108,21 @@ private:
         size_t ringing = NotRinging;  // cursor of the previous play's last notes
         bool sounding = false;        // mixed at all
         bool ended = true;            // the play of `run` has reported its end
+        bool waiting = false;         // started, waiting for RewriteQueued
+        bool cut = false;             // its share of the queue is to be silenced
+        bool held = false;            // waiting on: nothing made where it starts
         uint64_t run = 0;
         std::atomic<uint64_t> lastEnd{0};  // run << 1 | failed
     };
 
+    enum class Parts { PlayAndRinging, RingingOnly, PlayOnly };
+
     std::optional<PlayEnd> EndReached(const Channel& c) const;
-    void MixSlice(int16_t* out, int frames);
-    void MixChannel(int index, Channel& channel, int frames);
+    void Started(Channel& c);
+    void Changed(Channel& c);
+    void MixSlice(int16_t* out, int frames, int16_t* const* channelsOut, int offset);
+    void RewriteSlice(int16_t* const* rings, size_t at, int frames);
+    void MixChannel(int index, Channel& channel, int frames, int32_t* sum, Parts parts);
     // Adds up to `wanted` ready frames of the sound from `from`; how many.
     size_t AddFrames(const Sound& sound, size_t from, size_t wanted, int32_t* sum);
 
@@ -92,6 +130,8 @@ private:
     mutable std::mutex mutex_;
     std::array<Channel, Channels> channels_;
     std::array<int32_t, 2 * SliceFrames> sum_{};
+    std::array<int32_t, 2 * SliceFrames> one_{};  // one channel's share
     Tap tap_ = nullptr;
     void* tapContext_ = nullptr;
+    QueueListener* listener_ = nullptr;
 };

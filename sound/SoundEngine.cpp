@@ -70,7 +70,11 @@ SoundEngine::~SoundEngine()
 void SoundEngine::PrepareProcess()
 {
     // The sound server's mixer shows the program's icon beside its stream.
+    // Our own stream sets it; SDL's streams, when the user names one of its
+    // drivers, take it from here: its PulseAudio output through the client
+    // library, its PipeWire output through PipeWire's.
     setenv("PULSE_PROP_application.icon_name", "com.example.poronera", 0);
+    setenv("PIPEWIRE_PROPS", "{ application.icon-name = com.example.poronera }", 0);
 }
 
 bool SoundEngine::IsSilent()

@@ -131,6 +131,7 @@ protected:
         options.WatchIntervalMs = 5;
         options.Manual = manual;
         options.LoadSdl = [] { return &Library; };
+        options.LoadPulse = []() -> const PulseLibrary* { return nullptr; };  // SDL's stand-in only
         options.AnyOutputPresent = [anythingThere] { return anythingThere; };
         return options;
     }

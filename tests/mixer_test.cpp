@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -201,6 +202,139 @@ TEST_F(MixerTest, channelsAreSummedAndTheSumIsClipped)
 // A long sound with tiny blocks of 4 frames: 2 held from the start, a
 // window of 4, and its last notes held from its end frame on. Made between
 // mixing passes, as the decoder's worker does when the play wakes it.
+// An output that keeps audio queued ahead of what is heard: each channel's
+// share of what was mixed is kept, and on a change the queue from where
+// the server reads is mixed anew from those shares.
+struct Changes : Mixer::QueueListener {
+    void PlaysChanged() override { ++told; }
+    int told = 0;
+};
+
+class QueueTest : public MixerTest {
+protected:
+    static constexpr size_t RingFrames = 16;
+
+    QueueTest()
+    {
+        for (int i = 0; i < Mixer::Channels; ++i) {
+            rings[i].assign(2 * RingFrames, 0);
+            ringAt[i] = rings[i].data();
+        }
+        mixer.SetQueueListener(&changes);
+    }
+    // Mixes the next `frames` frames into the queue; their left samples.
+    std::vector<int> Queue(int frames)
+    {
+        std::vector<int16_t> out(2 * static_cast<size_t>(frames));
+        std::array<int16_t*, Mixer::Channels> at{};
+        for (int i = 0; i < Mixer::Channels; ++i)
+            at[i] = rings[i].data() + 2 * written;
+        mixer.Mix(out.data(), frames, at.data());
+        written += static_cast<size_t>(frames);
+        std::vector<int> left;
+        for (int i = 0; i < frames; ++i)
+            left.push_back(out[2 * static_cast<size_t>(i)]);
+        return left;
+    }
+    // The queue from frame `from` on, written again; its left samples.
+    std::vector<int> Rewrite(size_t from, bool* someWait = nullptr)
+    {
+        const bool waiting = mixer.RewriteQueued(ringAt.data(), RingFrames, from, static_cast<int>(written - from));
+        if (someWait)
+            *someWait = waiting;
+        std::vector<int> left;
+        for (size_t f = from; f < written; ++f) {
+            int sum = 0;
+            for (const auto& ring : rings)
+                sum += ring[2 * f];
+            left.push_back(sum);
+        }
+        return left;
+    }
+
+    Changes changes;
+    std::array<std::vector<int16_t>, Mixer::Channels> rings;
+    std::array<int16_t*, Mixer::Channels> ringAt{};
+    size_t written = 0;
+};
+
+TEST_F(QueueTest, aPlayStartedGoesInFromItsFirstFrameWhereTheServerReads)
+{
+    mixer.Start(1, Ramp(20, SIZE_MAX, 100), 1);
+    mixer.RewriteQueued(ringAt.data(), RingFrames, 0, 0);  // the music goes on in the mix
+    EXPECT_EQ(Queue(4), Count(100, 4));
+    mixer.Start(0, Ramp(10, SIZE_MAX, 1000), 2);
+    EXPECT_GT(changes.told, 0);
+    EXPECT_EQ(Queue(2), Count(104, 2));  // the new play waits for the rewrite
+    EXPECT_EQ(Rewrite(2), (std::vector<int>{102 + 1000, 103 + 1001, 104 + 1002, 105 + 1003}));
+    EXPECT_EQ(Queue(2), (std::vector<int>{106 + 1004, 107 + 1005}));
+}
+
+TEST_F(QueueTest, aStopOrARestartTakesThePlaysShareOutOfTheQueue)
+{
+    mixer.Start(0, Ramp(20, SIZE_MAX, 1000), 1);
+    mixer.Start(1, Ramp(20, SIZE_MAX, 100), 1);
+    Rewrite(0);
+    EXPECT_EQ(Queue(6), (std::vector<int>{1100, 1102, 1104, 1106, 1108, 1110}));
+
+    mixer.Pause(0);
+    EXPECT_EQ(Rewrite(3), Count(103, 3));
+    EXPECT_EQ(Queue(2), Count(106, 2));
+
+    mixer.Start(1, Ramp(20, SIZE_MAX, 500), 2);  // another sound on the same channel
+    EXPECT_EQ(Rewrite(6), Count(500, 2));
+    EXPECT_EQ(Queue(1), Count(502, 1));
+
+    mixer.Halt(1);
+    EXPECT_EQ(Rewrite(7), (std::vector<int>{0, 0}));
+}
+
+TEST_F(QueueTest, whatRingsOnOverARestartStaysInTheQueue)
+{
+    const auto tune = Ramp(10, 6, 100);
+    mixer.Start(0, tune, 1);
+    Rewrite(0);
+    EXPECT_EQ(Queue(7), Count(100, 7));  // the end is reported at frame 6, the ringing goes on
+    mixer.Start(0, tune, 2);
+    // The queue holds the old play up to its frame 6: the new play goes in
+    // over it, and the mix goes on ringing from frame 7.
+    EXPECT_EQ(Rewrite(6), (std::vector<int>{106 + 100}));
+    EXPECT_EQ(Queue(4), (std::vector<int>{101 + 107, 102 + 108, 103 + 109, 104}));
+}
+
+// A tune whose first block is still being rendered: it waits on, out of
+// the mix, and goes in from its first frame at a later try, not at the end
+// of the queue.
+TEST_F(QueueTest, aPlayWithNothingMadeYetWaitsForTheNextTry)
+{
+    auto sound = std::make_shared<Sound>(8, 8);
+    SoundMaker maker(sound, std::make_unique<RampSource>(100));
+    mixer.Start(0, sound, 1);
+    mixer.Start(1, Ramp(10), 1);
+    Queue(2);
+    bool someWait = false;
+    EXPECT_EQ(Rewrite(0, &someWait), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(someWait);
+    EXPECT_EQ(Queue(2), (std::vector<int>{3, 4}));
+
+    while (maker.MakeNext(SIZE_MAX)) {
+    }
+    EXPECT_EQ(Rewrite(2, &someWait), (std::vector<int>{100 + 3, 101 + 4}));
+    EXPECT_FALSE(someWait);
+    EXPECT_EQ(Queue(2), (std::vector<int>{102 + 5, 103 + 6}));
+}
+
+TEST_F(QueueTest, withoutTheListenerWaitingPlaysJoinTheMix)
+{
+    mixer.Start(0, Ramp(10), 1);
+    mixer.SetQueueListener(nullptr);  // the output went away before it wrote the queue again
+    EXPECT_EQ(Next(3), Count(1, 3));
+    const int told = changes.told;
+    mixer.Start(1, Ramp(10, SIZE_MAX, 100), 2);
+    EXPECT_EQ(changes.told, told);
+    EXPECT_EQ(Next(2), (std::vector<int>{4 + 100, 5 + 101}));
+}
+
 class LongSoundTest : public MixerTest {
 protected:
     static constexpr SoundLayout Layout{.BlockFrames = 4, .HeadBlocks = 2, .WindowBlocks = 4};

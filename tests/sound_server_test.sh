@@ -5,7 +5,10 @@
 # recorded-sound tests (sound_pulse_tests), then every way out of the
 # program (やめる, 帰る, SIGTERM, SIGINT) with the server alive, killed
 # mid-run, and absent from the start, each timed.
-# Usage: tests/sound_server_test.sh pulseaudio|pipewire BUILD_DIR
+# Usage: tests/sound_server_test.sh pulseaudio|pipewire BUILD_DIR [COMMAND...]
+# With a command (the benchmarks), runs it instead of the tests, with the
+# server up, a private X display, and the server's processes listed one
+# per line in the file PORONERA_TEST_SERVER_PIDS.
 #
 # Both kinds share everything but how the server starts: the run folder
 # gets two scripts, start-server (starts the server detached and returns
@@ -15,10 +18,10 @@
 # PORONERA_TEST_SERVER_START and PORONERA_TEST_SERVER_STOP.
 set -euo pipefail
 usage() {
-  echo "usage: $0 pulseaudio|pipewire BUILD_DIR" >&2
+  echo "usage: $0 pulseaudio|pipewire BUILD_DIR [COMMAND...]" >&2
   exit 2
 }
-[ $# -eq 2 ] || usage
+[ $# -ge 2 ] || usage
 kind=$1
 case $kind in
 pulseaudio) needed=(pulseaudio pactl parecord) ;;
@@ -243,10 +246,23 @@ fi
 LC_ALL=C pactl info | grep '^Server Name'
 
 export PORONERA_TEST_SERVER_START="$run/start-server" PORONERA_TEST_SERVER_STOP="$run/stop-server"
+source "$(dirname "$0")/program_on_x.sh"
+if [ $# -gt 2 ]; then
+  start_private_x "$run" || { echo "FAIL: Xvfb did not start"; exit 1; }
+  export PORONERA_TEST_SERVER_PIDS="$run/pids"
+  status=0
+  "${@:3}" || status=$?
+  exit "$status"
+fi
 SDL_AUDIODRIVER=pulseaudio "$build/tests/sound_pulse_tests" || { server_logs; exit 1; }
+if [ "$kind" = pipewire ]; then
+  # SDL's own PipeWire output, which a user gets by naming it: the stream
+  # carries the program's name and icon there too.
+  SDL_AUDIODRIVER=pipewire "$build/tests/sound_pulse_tests" \
+    --gtest_filter=PulseTest.theStreamCarriesTheProgramsNameAndIcon || { server_logs; exit 1; }
+fi
 
 # The ways out, on a private X display.
-source "$(dirname "$0")/program_on_x.sh"
 start_private_x "$run" || { echo "FAIL: Xvfb did not start"; exit 1; }
 
 failed=0
