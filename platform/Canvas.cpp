@@ -26,26 +26,21 @@ void Canvas::Copy(const QRect& dest, const QImage& source, const QRect& src, TCo
     if (dest.isEmpty() || src.isEmpty())
         return;
     QImage& pixels = target_.WritablePixels();
-    QRect written;
     QPainter painter(&pixels);
     painter.setCompositionMode(ModeFor(mode));
-    if (dest.size() == src.size()) {
-        const QPoint offset = dest.topLeft() - src.topLeft();
-        written = (src & source.rect()).translated(offset) & dest & pixels.rect();
-        if (written.isEmpty())
-            return;
-        const QRect from = written.translated(-offset);
-        if (&source == &pixels)
-            painter.drawImage(written.topLeft(), source.copy(from));
-        else
-            painter.drawImage(written.topLeft(), source, from);
-    } else {
-        written = dest & pixels.rect();
+    if (dest.size() != src.size()) {
         painter.drawImage(dest, source, src);
+        return;
     }
-    painter.end();
-    if (watcher_)
-        watcher_->Written(written);
+    const QPoint offset = dest.topLeft() - src.topLeft();
+    const QRect written = (src & source.rect()).translated(offset) & dest & pixels.rect();
+    if (written.isEmpty())
+        return;
+    const QRect from = written.translated(-offset);
+    if (&source == &pixels)
+        painter.drawImage(written.topLeft(), source.copy(from));
+    else
+        painter.drawImage(written.topLeft(), source, from);
 }
 
 void Canvas::CopyRect(const TRect& dest, const Canvas& source, const TRect& src)

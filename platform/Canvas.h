@@ -22,14 +22,6 @@ enum TCopyMode : uint32_t {
 inline constexpr QRgb clBlack = 0x000000;
 inline constexpr QRgb clWhite = 0xFFFFFF;
 
-// Told of every rectangle a canvas writes (the window surface, which
-// repaints only what changed).
-class WriteWatcher {
-public:
-    virtual ~WriteWatcher() = default;
-    virtual void Written(const QRect& rect) = 0;
-};
-
 class Canvas {
 public:
     explicit Canvas(Picture& target) : target_(target) {}
@@ -52,11 +44,8 @@ public:
     Picture& Target() { return target_; }
     const Picture& Target() const { return target_; }
 
-    void Watch(WriteWatcher* watcher) { watcher_ = watcher; }
-
 private:
     void Copy(const QRect& dest, const QImage& source, const QRect& src, TCopyMode mode);
 
     Picture& target_;
-    WriteWatcher* watcher_ = nullptr;
 };

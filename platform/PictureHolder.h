@@ -23,8 +23,6 @@ public:
     Picture& GetPicture() { return picture_; }
     const Picture& GetPicture() const { return picture_; }
     Canvas& GetCanvas();
-    // Tells `watcher` of every write, from the holder's first picture on.
-    void WatchWrites(WriteWatcher* watcher) { canvas_.Watch(watcher); }
 
 private:
     int width_;

@@ -1,5 +1,7 @@
 #include "platform/WindowSurface.h"
 
+#include "platform/Canvas.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -10,55 +12,36 @@ WindowSurface::WindowSurface(QWidget& window, int width, int height)
 {
 }
 
-void WindowSurface::Written(const QRect& rect)
-{
-    if (all_ || rect.isEmpty())
-        return;
-    if (count_ == static_cast<int>(written_.size()))
-        all_ = true;
-    else
-        written_[count_++] = rect;
-}
-
-void WindowSurface::Present(const Picture& picture)
+void WindowSurface::PresentAll(const Picture& picture)
 {
     const QImage& source = picture.RgbPixels();
-    if (all_ || !presented_) {
-        CopyChanged(source, source.rect());
-    } else {
-        for (int i = 0; i < count_; ++i)
-            CopyChanged(source, written_[i]);
-    }
+    Copy(source, source.rect());
     presented_ = true;
-    all_ = false;
-    count_ = 0;
 }
 
-// Copies the part of `rect` whose pixels differ from what is shown: a copy
-// back over what was there (the background restored under the swimmer)
-// changes nothing worth repainting.
-void WindowSurface::CopyChanged(const QImage& source, const QRect& rect)
+void WindowSurface::Present(const Picture& picture, std::span<const QRect> changed)
+{
+    if (!presented_) {
+        PresentAll(picture);
+        return;
+    }
+    const QImage& source = picture.RgbPixels();
+    for (const QRect& rect : changed)
+        Copy(source, rect);
+}
+
+void WindowSurface::Copy(const QImage& source, const QRect& rect)
 {
     QImage& shown = picture_.WritablePixels();
     const QRect r = rect & source.rect() & shown.rect();
-    int top = r.bottom() + 1, bottom = r.top() - 1, left = r.right() + 1, right = r.left() - 1;
+    if (r.isEmpty())
+        return;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const auto* s = reinterpret_cast<const QRgb*>(source.constScanLine(y)) + r.left();
         auto* t = reinterpret_cast<QRgb*>(shown.scanLine(y)) + r.left();
-        if (std::equal(s, s + r.width(), t))
-            continue;
-        top = std::min(top, y);
-        bottom = y;
-        for (int i = 0; i < r.width(); ++i) {
-            if (s[i] != t[i]) {
-                left = std::min(left, r.left() + i);
-                right = std::max(right, r.left() + i);
-                t[i] = s[i];
-            }
-        }
+        std::copy_n(s, r.width(), t);
     }
-    if (top <= bottom)
-        window_.update(QRect(QPoint(left, top), QPoint(right, bottom)));
+    window_.update(r);
 }
 
 void WindowSurface::Paint(QPainter& painter, const QRect& area) const

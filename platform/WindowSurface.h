@@ -4,49 +4,39 @@
 // paints only when asked, so the surface keeps the last frame and an
 // uncovered window shows it again at once.
 //
-// The surface is the one place that knows what to repaint: it is told of
-// every rectangle written into the picture it shows, and a present copies
-// and repaints only the pixels in them that changed.
+// The surface does not look for what changed: whoever draws the picture
+// knows which rectangles of it differ from the frame presented last, and
+// a present copies and repaints only those.
 
-#include "platform/Canvas.h"
 #include "platform/Picture.h"
-#include "platform/PictureHolder.h"
 
 #include <QRect>
 
-#include <array>
+#include <span>
 
 class QPainter;
 class QWidget;
 
-class WindowSurface : private WriteWatcher {
+class WindowSurface {
 public:
     WindowSurface(QWidget& window, int width, int height);
     WindowSurface(const WindowSurface&) = delete;
     WindowSurface& operator=(const WindowSurface&) = delete;
 
-    // The canvas (or the holder) the shown picture is drawn through: its
-    // writes are what the next present looks at.
-    void Follow(Canvas& canvas) { canvas.Watch(this); }
-    void Follow(PictureHolder& holder) { holder.WatchWrites(this); }
-
-    // Copies what changed in `picture` since the last present (all of it
-    // the first time) and asks the window to repaint that.
-    void Present(const Picture& picture);
+    // Copies all of `picture` and repaints the window's part of it.
+    void PresentAll(const Picture& picture);
+    // Copies and repaints the rectangles of `picture` that may differ from
+    // the frame presented last; all of it the first time.
+    void Present(const Picture& picture, std::span<const QRect> changed);
     // Paints the surface's part of `area`; nothing before the first present.
     void Paint(QPainter& painter, const QRect& area) const;
 
     const Picture& GetPicture() const { return picture_; }
 
 private:
-    void Written(const QRect& rect) override;
-    void CopyChanged(const QImage& source, const QRect& rect);
+    void Copy(const QImage& source, const QRect& rect);
 
     QWidget& window_;
     Picture picture_;
     bool presented_ = false;
-    // Written since the last present; everything once too many pile up.
-    bool all_ = true;
-    int count_ = 0;
-    std::array<QRect, 8> written_{};
 };

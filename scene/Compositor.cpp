@@ -2,6 +2,9 @@
 
 #include "assets/Pictures.h"
 
+#include <algorithm>
+#include <span>
+
 namespace {
 
 // The area put back after each draw: 256 x 256 from the swimmer's corner,
@@ -25,6 +28,7 @@ void Compositor::Prepare()
     mem.SetWidth(BufferWidth);
     mem.SetHeight(BufferHeight);
     mem.GetCanvas().Draw(0, 0, bak.GetPicture());
+    wholeBuffer_ = true;
     SharePalette();
 }
 
@@ -65,11 +69,30 @@ void Compositor::DrawCell(const TActor& actor)
     buffer.CopyRect(DestRect, mask.GetCanvas(), SrcRect);
     buffer.CopyMode = SRCAND;
     buffer.CopyRect(DestRect, hito.GetCanvas(), SrcRect);
+    drawn_.Add(DestRect.ToQRect());
+}
+
+void Compositor::Cells::Add(const QRect& cell)
+{
+    if (count < static_cast<int>(rects.size()))
+        rects[count++] = cell;
+    else
+        rects.back() |= cell;
 }
 
 void Compositor::PresentScene(WindowSurface& window)
 {
-    window.Present(mem.GetPicture());
+    if (wholeBuffer_) {
+        window.PresentAll(mem.GetPicture());
+    } else {
+        std::array<QRect, 8> changed;
+        std::copy_n(shown_.rects.begin(), shown_.count, changed.begin());
+        std::copy_n(drawn_.rects.begin(), drawn_.count, changed.begin() + shown_.count);
+        window.Present(mem.GetPicture(), std::span(changed.data(), shown_.count + drawn_.count));
+    }
+    wholeBuffer_ = false;
+    shown_ = drawn_;
+    drawn_ = {};
 }
 
 void Compositor::RestoreBackground(const TActor& actor)

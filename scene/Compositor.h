@@ -13,6 +13,10 @@
 #include "platform/WindowSurface.h"
 #include "scene/Actor.h"
 
+#include <QRect>
+
+#include <array>
+
 class Compositor {
 public:
     Compositor();
@@ -35,11 +39,27 @@ public:
 
     // Composes the actor's current cell into the buffer.
     void DrawCell(const TActor& actor);
-    // Copies the buffer onto the window's surface.
+    // Copies what changed in the buffer since the last present onto the
+    // window's surface: the cells drawn since, and the cells shown by the
+    // last present, which the restores have taken out again. Nothing else
+    // of the buffer changes: a restore copies the background back over the
+    // background apart from the cells.
     void PresentScene(WindowSurface& window);
     // Copies the background back over the actor's area of the buffer.
     void RestoreBackground(const TActor& actor);
 
     static constexpr int BufferWidth = 576;  // the background and one cell's width of white
     static constexpr int BufferHeight = 512;
+
+private:
+    // Cell rectangles; past the last slot they are merged into it.
+    struct Cells {
+        void Add(const QRect& cell);
+        std::array<QRect, 4> rects{};
+        int count = 0;
+    };
+
+    Cells drawn_;  // since the last present
+    Cells shown_;  // by the last present
+    bool wholeBuffer_ = true;  // filled anew since the last present
 };

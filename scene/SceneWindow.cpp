@@ -34,7 +34,6 @@ Tform1::Tform1(SceneState& state, Sounds& sounds)
     setAttribute(Qt::WA_AcceptTouchEvents);
     resize(504, 562);
     mp1.OnNotify = [this](SoundPlayer&) { Guard([this] { mp1Notify(); }); };
-    surface_.Follow(compositor.mem);
 
     Panel1 = MakePanel(this, QRect(0, 508, 513, 4));
     const QFont buttonFont = FaceFont(Face::FaKyokasho, 19);

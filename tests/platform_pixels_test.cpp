@@ -1,13 +1,17 @@
 // The layer's pictures and canvases: the raster operations bit by bit,
 // clipping at every edge, the colour-replacing copy, palettes, the empty
-// holder's first picture and the mirror drawing that repaints only changes.
+// holder's first picture and the window surface that repaints only what it
+// is handed.
 
 #include "platform/Canvas.h"
 #include "platform/WindowSurface.h"
 #include "platform/Picture.h"
 #include "platform/PictureHolder.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -281,35 +285,48 @@ TEST(PictureHolder, firstUseOfAnEmptyHoldersSurfaceMakesAWhitePictureOfItsCurren
     EXPECT_EQ(holder.GetPicture().Width(), 256);
 }
 
-// A picture presented again and again on a window's surface (the buffer on
-// the scene window) is copied only where it was written, with the same
-// result as a full copy.
-TEST(WindowSurface, presentingAChangedPictureAgainGivesTheSameAsAFullCopy)
+// A window's surface copies and repaints what it is handed: everything at
+// the first present, then only the rectangles named, whatever else of the
+// picture differs.
+TEST(WindowSurface, aPresentCopiesAndRepaintsOnlyTheRectanglesHanded)
 {
-    Picture background = Picture::FromImage(RandomImage(96, 80, 10));
-    Picture sprite = Picture::FromImage(RandomImage(16, 16, 11));
-    Canvas spriteCanvas(sprite);
-    Canvas backgroundCanvas(background);
-    Picture buffer = Picture::FromImage(RandomImage(96, 80, 12));
-    Canvas bufferCanvas(buffer);
-    QWidget window;
-    WindowSurface surface(window, 110, 90);
-    surface.Follow(bufferCanvas);
+    class Window : public QWidget {
+    public:
+        WindowSurface surface{*this, 110, 90};
+        QRegion painted;
 
-    QRandomGenerator random(13);
-    for (int step = 0; step < 60; ++step) {
-        const int x = random.bounded(-20, 100);
-        const int y = random.bounded(-20, 90);
-        bufferCanvas.CopyMode = allModes[random.bounded(4)];
-        bufferCanvas.CopyRect({x, y, x + 16, y + 16}, spriteCanvas, {0, 0, 16, 16});
-        if (step % 11 == 5) {  // many changes at once
-            for (int i = 0; i < 12; ++i)
-                bufferCanvas.CopyRect({i * 8, i * 6, i * 8 + 8, i * 6 + 8}, spriteCanvas, {0, 0, 8, 8});
+    protected:
+        void paintEvent(QPaintEvent* event) override
+        {
+            painted += event->region();
+            QPainter painter(this);
+            surface.Paint(painter, event->rect());
         }
-        surface.Present(buffer);
-        ExpectSamePixels(surface.GetPicture().Pixels().copy(0, 0, 96, 80), buffer.Pixels(),
-                         "step " + std::to_string(step));
-        bufferCanvas.CopyMode = SRCCOPY;
-        bufferCanvas.CopyRect({x, y, x + 40, y + 40}, backgroundCanvas, {x, y, x + 40, y + 40});
-    }
+    } window;
+    window.resize(110, 90);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const Picture first = Picture::FromImage(RandomImage(96, 80, 20));
+    window.surface.Present(first, {});  // the first present takes all
+    QCoreApplication::processEvents();
+    ExpectSamePixels(window.surface.GetPicture().Pixels().copy(0, 0, 96, 80), first.Pixels(), "first present");
+
+    const Picture second = Picture::FromImage(RandomImage(96, 80, 21));
+    const QRect handed[] = {{10, 12, 16, 16}, {90, 70, 20, 20}, {-5, -5, 8, 8}};
+    window.painted = {};
+    window.surface.Present(second, handed);
+    QCoreApplication::processEvents();
+    QRegion expected;
+    for (const QRect& r : handed)
+        expected += r & QRect(0, 0, 96, 80);
+    EXPECT_EQ(window.painted, expected);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 96; ++x)
+            ASSERT_EQ(window.surface.GetPicture().Pixels().pixel(x, y),
+                      (expected.contains(QPoint(x, y)) ? second : first).Pixels().pixel(x, y))
+                << x << "," << y;
+
+    window.surface.PresentAll(second);
+    ExpectSamePixels(window.surface.GetPicture().Pixels().copy(0, 0, 96, 80), second.Pixels(), "all presented");
 }

@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -321,4 +322,30 @@ TEST_F(SceneWindowTest, theHelpButtonDoesNothingWithoutAHelpScreenAndGoHomeEndsT
     EXPECT_TRUE(window.isVisible());
 
     EXPECT_EQ(RunUntilQuit([this] { window.Button5->click(); }), 0);
+}
+
+// What the compositor hands the window's surface at each present is all
+// that changed: after any run of ticks (some drawing more than once, some
+// drawing many cells before their present, the buffer now and then filled
+// anew) the surface shows the buffer as it was presented.
+TEST_F(SceneWindowTest, theCellsHandedToTheSurfaceAreAllThatChanged)
+{
+    QWidget shownOn;
+    WindowSurface surface(shownOn, Compositor::BufferWidth, Compositor::BufferHeight);
+    QRandomGenerator random(7);
+    for (int step = 0; step < 200; ++step) {
+        const int draws = step % 17 == 3 ? 6 : step % 5 == 2 ? 2 : 1;
+        for (int i = 0; i < draws; ++i) {
+            if (i > 0)
+                Restore();
+            Place(random.bounded(-70, 580), random.bounded(-70, 520), random.bounded(4), random.bounded(4));
+            DrawCell();
+        }
+        if (step % 50 == 49)
+            window.compositor.Prepare();
+        const QImage presented = BufferCopy();
+        window.compositor.PresentScene(surface);
+        ASSERT_EQ(surface.GetPicture().Pixels(), presented) << "step " << step;
+        Restore();
+    }
 }
