@@ -69,22 +69,32 @@ void Compositor::DrawCell(const TActor& actor)
     buffer.CopyRect(DestRect, mask.GetCanvas(), SrcRect);
     buffer.CopyMode = SRCAND;
     buffer.CopyRect(DestRect, hito.GetCanvas(), SrcRect);
-    drawn_.Add(DestRect.ToQRect());
+    drawn_.Add(DestRect.ToQRect(), SrcRect.ToQRect());
 }
 
-void Compositor::Cells::Add(const QRect& cell)
+void Compositor::Cells::Add(const QRect& place, const QRect& sheet)
 {
-    if (count < static_cast<int>(rects.size()))
-        rects[count++] = cell;
-    else
-        rects.back() |= cell;
+    if (count < static_cast<int>(rects.size())) {
+        rects[count] = place;
+        sheetRects[count] = sheet;
+        ++count;
+    } else {
+        rects.back() |= place;
+        merged = true;
+    }
+}
+
+bool Compositor::Cells::Same(const Cells& other) const
+{
+    return !merged && !other.merged && count == other.count && rects == other.rects &&
+           sheetRects == other.sheetRects;
 }
 
 void Compositor::PresentScene(WindowSurface& window)
 {
     if (wholeBuffer_) {
         window.PresentAll(mem.GetPicture());
-    } else {
+    } else if (!drawn_.Same(shown_)) {
         std::array<QRect, 8> changed;
         std::copy_n(shown_.rects.begin(), shown_.count, changed.begin());
         std::copy_n(drawn_.rects.begin(), drawn_.count, changed.begin() + shown_.count);

@@ -43,7 +43,8 @@ public:
     // window's surface: the cells drawn since, and the cells shown by the
     // last present, which the restores have taken out again. Nothing else
     // of the buffer changes: a restore copies the background back over the
-    // background apart from the cells.
+    // background apart from the cells. The same cells drawn at the same
+    // places as last time (the swimmer standing still) change nothing.
     void PresentScene(WindowSurface& window);
     // Copies the background back over the actor's area of the buffer.
     void RestoreBackground(const TActor& actor);
@@ -52,11 +53,16 @@ public:
     static constexpr int BufferHeight = 512;
 
 private:
-    // Cell rectangles; past the last slot they are merged into it.
+    // The cells drawn, each as its place in the buffer and its place in
+    // the sheet; past the last slot they are merged into it.
     struct Cells {
-        void Add(const QRect& cell);
+        void Add(const QRect& place, const QRect& sheet);
+        // The same cells at the same places; merged ones are never the same.
+        bool Same(const Cells& other) const;
         std::array<QRect, 4> rects{};
+        std::array<QRect, 4> sheetRects{};
         int count = 0;
+        bool merged = false;
     };
 
     Cells drawn_;  // since the last present

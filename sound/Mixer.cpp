@@ -193,10 +193,13 @@ void Mixer::MixSlice(int16_t* out, int frames, int16_t* const* channelsOut, int 
                 MixChannel(i, c, frames, sum_.data(), c.waiting ? Parts::RingingOnly : Parts::PlayAndRinging);
             continue;
         }
-        std::fill_n(one_.begin(), samples, 0);
-        if (c.sounding)
-            MixChannel(i, c, frames, one_.data(), c.waiting ? Parts::RingingOnly : Parts::PlayAndRinging);
         int16_t* share = channelsOut[i] + 2 * offset;
+        if (!c.sounding) {
+            std::fill_n(share, samples, int16_t{0});
+            continue;
+        }
+        std::fill_n(one_.begin(), samples, 0);
+        MixChannel(i, c, frames, one_.data(), c.waiting ? Parts::RingingOnly : Parts::PlayAndRinging);
         for (int k = 0; k < samples; ++k) {
             sum_[k] += one_[k];
             share[k] = Clip(one_[k]);

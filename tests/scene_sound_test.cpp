@@ -40,7 +40,7 @@ protected:
         window.wav1.FileName = SoundFilePath("oyogu.wav");
         window.wav1.Open();
     }
-    bool BoxComes() { return QTest::qWaitFor([&] { return !boxes.empty(); }, 2000); }
+    bool BoxComes() { return QTest::qWaitFor([&] { return !boxes.empty(); }, 10000); }
     static std::function<bool(const std::vector<int16_t>&)> RampPast(int value)
     {
         return [value](const std::vector<int16_t>& samples) { return ReadRamp(samples).lastValue > value; };

@@ -10,6 +10,7 @@
 
 #include <QFontInfo>
 #include <QFrame>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -326,21 +327,27 @@ TEST_F(SceneWindowTest, theHelpButtonDoesNothingWithoutAHelpScreenAndGoHomeEndsT
 
 // What the compositor hands the window's surface at each present is all
 // that changed: after any run of ticks (some drawing more than once, some
-// drawing many cells before their present, the buffer now and then filled
-// anew) the surface shows the buffer as it was presented.
+// drawing many cells before their present, some drawing the cell of the
+// tick before at the same place, the buffer now and then filled anew) the
+// surface shows the buffer as it was presented.
 TEST_F(SceneWindowTest, theCellsHandedToTheSurfaceAreAllThatChanged)
 {
     QWidget shownOn;
     WindowSurface surface(shownOn, Compositor::BufferWidth, Compositor::BufferHeight);
     QRandomGenerator random(7);
-    for (int step = 0; step < 200; ++step) {
+    TActor last = state.Actors[0];
+    for (int step = 0; step < 300; ++step) {
         const int draws = step % 17 == 3 ? 6 : step % 5 == 2 ? 2 : 1;
         for (int i = 0; i < draws; ++i) {
             if (i > 0)
                 Restore();
-            Place(random.bounded(-70, 580), random.bounded(-70, 520), random.bounded(4), random.bounded(4));
+            if (step % 3 == 0 && draws == 1)
+                Place(last.X, last.Y, last.Frame, last.Row);
+            else
+                Place(random.bounded(-70, 580), random.bounded(-70, 520), random.bounded(4), random.bounded(4));
             DrawCell();
         }
+        last = state.Actors[0];
         if (step % 50 == 49)
             window.compositor.Prepare();
         const QImage presented = BufferCopy();
@@ -348,4 +355,35 @@ TEST_F(SceneWindowTest, theCellsHandedToTheSurfaceAreAllThatChanged)
         ASSERT_EQ(surface.GetPicture().Pixels(), presented) << "step " << step;
         Restore();
     }
+}
+
+// The window is asked to repaint the cell the swimmer left and the one it
+// came to, and nothing while it stays where it is with the same picture.
+TEST_F(SceneWindowTest, onlyTheSwimmersOldAndNewCellsAreRepainted)
+{
+    class Shown : public QWidget {
+    public:
+        QRegion painted;
+
+    protected:
+        void paintEvent(QPaintEvent* event) override { painted += event->region(); }
+    } shownOn;
+    shownOn.resize(Compositor::BufferWidth, Compositor::BufferHeight);
+    shownOn.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shownOn));
+    WindowSurface surface(shownOn, Compositor::BufferWidth, Compositor::BufferHeight);
+    const auto tick = [&](int x, int y, int frame) {
+        Place(x, y, frame, 0);
+        DrawCell();
+        window.compositor.PresentScene(surface);
+        Restore();
+        shownOn.painted = {};
+        QCoreApplication::processEvents();
+        return shownOn.painted;
+    };
+    tick(200, 300, 1);
+    EXPECT_EQ(tick(210, 305, 1), QRegion(200, 300, 64, 64) + QRegion(210, 305, 64, 64));
+    EXPECT_EQ(tick(210, 305, 1), QRegion());
+    EXPECT_EQ(tick(210, 305, 1), QRegion());
+    EXPECT_EQ(tick(210, 305, 2), QRegion(210, 305, 64, 64));
 }
