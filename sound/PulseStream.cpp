@@ -160,10 +160,10 @@ bool PulseStream::Connect(std::string& error)
         ok = false;
     }
     if (ok) {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(OutputRate),
-                                  static_cast<uint8_t>(OutputChannels)};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<uint32_t>(OutputRate),
+                                    static_cast<uint8_t>(OutputChannels)};
         pa_.ProplistSets(props, PA_PROP_MEDIA_NAME, StreamName);
-        stream_ = pa_.StreamNew(context_, StreamName, &spec, nullptr, props);
+        stream_ = pa_.StreamNew(context_, StreamName, &format, nullptr, props);
         ok = stream_ != nullptr;
         if (!ok)
             error = ServerError();
