@@ -8,6 +8,8 @@
 #include "sound/SoundEngine.h"
 #include "sound/TuneCache.h"
 
+#include "platform/WaylandTitleBars.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
@@ -17,6 +19,7 @@ int main(int argc, char* argv[])
     SoundEngine::PrepareProcess();
     FontConfigWarmUp fontConfig;
     WindowSystemCheck check;
+    LeaveWaylandTitleBarsToUs();
     QApplication app(argc, argv);
     check.Passed();
     SetUpApplication(app);

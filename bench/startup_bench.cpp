@@ -9,13 +9,18 @@
 #include "sound/SoundEngine.h"
 #include "sound/TuneCache.h"
 
+#include "platform/WaylandTitleBars.h"
+
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     StartupClock clock;
     SoundEngine::PrepareProcess();
     FontConfigWarmUp fontConfig;
+    LeaveWaylandTitleBarsToUs();
     QApplication app(argc, argv);
     clock.Mark("the application object");
     SetUpApplication(app);
@@ -31,5 +36,6 @@ int main(int argc, char* argv[])
     program.title.installEventFilter(&watch);
     program.Start();
     clock.Mark("showing the scene window");
+    std::printf("title bars: %s\n", WindowsDrawOwnTitleBars() ? "drawn by the program" : "left to the window system");
     return clock.ReportWhenShown(program.title, watch, "the title screen");
 }

@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include "platform/Form.h"
 #include "platform/HandlerGuard.h"
 #include "platform/WrappedLabel.h"
 
@@ -9,11 +10,20 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+QRect InClientArea(const QWidget* parent, const QRect& geometry)
+{
+    return geometry.translated(ClientOriginOf(*parent));
+}
+
+} // namespace
+
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry,
                         const QFont& font, bool tabStop, std::function<void()> onClick)
 {
     auto* button = new QPushButton(caption, parent);
-    button->setGeometry(geometry);
+    button->setGeometry(InClientArea(parent, geometry));
     button->setFont(font);
     // A button reached by Tab is pressed by space or Enter.
     button->setAutoDefault(tabStop);
@@ -27,7 +37,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
 QFrame* MakeShape(QWidget* parent, const QRect& geometry, const QColor& color)
 {
     auto* shape = new QFrame(parent);
-    shape->setGeometry(geometry);
+    shape->setGeometry(InClientArea(parent, geometry));
     shape->setAutoFillBackground(true);
     QPalette palette = shape->palette();
     palette.setColor(QPalette::Window, color);
@@ -38,7 +48,7 @@ QFrame* MakeShape(QWidget* parent, const QRect& geometry, const QColor& color)
 QFrame* MakePanel(QWidget* parent, const QRect& geometry)
 {
     auto* panel = new QFrame(parent);
-    panel->setGeometry(geometry);
+    panel->setGeometry(InClientArea(parent, geometry));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
     panel->setAutoFillBackground(true);
@@ -52,16 +62,18 @@ QFrame* MakePanel(QWidget* parent, const QRect& geometry)
 void EdgePanels::Align(int clientWidth, int clientHeight) const
 {
     constexpr int Thickness = 4;
-    Top->setGeometry(0, 0, clientWidth, Thickness);
-    Bottom->setGeometry(0, clientHeight - Thickness, clientWidth, Thickness);
-    Left->setGeometry(0, Thickness, Thickness, clientHeight - 2 * Thickness);
-    Right->setGeometry(clientWidth - Thickness, Thickness, Thickness, clientHeight - 2 * Thickness);
+    Top->setGeometry(QRect(0, 0, clientWidth, Thickness).translated(Origin));
+    Bottom->setGeometry(QRect(0, clientHeight - Thickness, clientWidth, Thickness).translated(Origin));
+    Left->setGeometry(QRect(0, Thickness, Thickness, clientHeight - 2 * Thickness).translated(Origin));
+    Right->setGeometry(QRect(clientWidth - Thickness, Thickness, Thickness, clientHeight - 2 * Thickness).translated(Origin));
 }
 
 EdgePanels MakeEdgePanels(QWidget* parent)
 {
-    EdgePanels panels{MakePanel(parent, {}), MakePanel(parent, {}), MakePanel(parent, {}), MakePanel(parent, {})};
-    panels.Align(parent->width(), parent->height());
+    EdgePanels panels{MakePanel(parent, {}), MakePanel(parent, {}), MakePanel(parent, {}), MakePanel(parent, {}),
+                      ClientOriginOf(*parent)};
+    const QSize client = parent->size() - QSize(0, panels.Origin.y());
+    panels.Align(client.width(), client.height());
     return panels;
 }
 
@@ -99,7 +111,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& at, const 
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     SetTextColour(label, color);
-    label->move(at);
+    label->move(at + ClientOriginOf(*parent));
     label->installEventFilter(new SizeOnFirstShow(label));
     return label;
 }
@@ -113,7 +125,7 @@ QLabel* MakeHiddenLabel(QWidget* parent, const QString& text, const QPoint& at, 
 
 WrappedLabel* MakeWrappedLabel(QWidget* parent, const QStringList& pieces, const QRect& box, const QFont& font)
 {
-    auto* label = new WrappedLabel(parent, pieces, box);
+    auto* label = new WrappedLabel(parent, pieces, InClientArea(parent, box));
     label->setFont(font);
     SetTextColour(label, WindowText);
     return label;

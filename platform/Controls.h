@@ -19,6 +19,8 @@ class WrappedLabel;
 // The colour of the windows' text.
 inline const QColor WindowText{0, 0, 0};
 
+// Each control is placed in its parent's client area (platform/Form).
+
 // A push button whose click runs through the guard. Presses it ignores do
 // not reach the window under it.
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry,
@@ -38,6 +40,7 @@ struct EdgePanels {
     QFrame* Bottom = nullptr;
     QFrame* Left = nullptr;
     QFrame* Right = nullptr;
+    QPoint Origin;  // the client area's, in the window
 
     void Align(int clientWidth, int clientHeight) const;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/Accessible.h"
 #include "platform/HandlerGuard.h"
+#include "platform/TitleBar.h"
+#include "platform/WaylandTitleBars.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -24,6 +26,10 @@ Form::Form(Frame frame)
         mainWindow = this;
     if (frame == Frame::Fixed)
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A fixed window's title bar has no buttons.
+    if (WindowsDrawOwnTitleBars())
+        titleBar_ = new TitleBar(*this, frame == Frame::Fixed ? TitleBar::Buttons::None
+                                                               : TitleBar::Buttons::MinimiseAndClose);
 }
 
 Form::~Form()
@@ -97,6 +103,27 @@ void Form::SetHeight(int height)
     geometry_.SetHeight(height);
 }
 
+QPoint Form::ClientOrigin() const
+{
+    return {0, titleBar_ ? TitleBar::Height : 0};
+}
+
+QSize Form::ClientSize() const
+{
+    return size() - QSize(0, ClientOrigin().y());
+}
+
+void Form::SetClientSize(int width, int height)
+{
+    resize(width, height + ClientOrigin().y());
+}
+
+QPoint ClientOriginOf(const QWidget& window)
+{
+    const auto* form = dynamic_cast<const Form*>(&window);
+    return form ? form->ClientOrigin() : QPoint();
+}
+
 void Form::SetColor(const QColor& color)
 {
     QPalette background = palette();
@@ -153,6 +180,11 @@ bool Form::event(QEvent* event)
     case QEvent::WindowStateChange:
         KeepNormalState();
         break;
+    case QEvent::WindowTitleChange:
+    case QEvent::ActivationChange:
+        if (titleBar_)
+            titleBar_->update();
+        break;
     default:
         break;
     }
@@ -170,7 +202,9 @@ void Form::closeEvent(QCloseEvent* event)
 
 void Form::resizeEvent(QResizeEvent* event)
 {
+    if (titleBar_)
+        titleBar_->FollowWidth(event->size().width());
     if (edgePanels_)
-        edgePanels_->Align(event->size().width(), event->size().height());
+        edgePanels_->Align(ClientSize().width(), ClientSize().height());
     QWidget::resizeEvent(event);
 }

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class TitleBar;
+
 class Form : public QWidget {
 public:
     enum class Frame {
@@ -37,6 +39,18 @@ public:
     // When the frame becomes known or changes, the outer size stays.
     void SetWidth(int width);
     void SetHeight(int height);
+
+    // Where the client area begins, and its size: below the title bar the
+    // window draws itself where the window system draws none (Wayland
+    // without the compositor's title bars); the whole window elsewhere.
+    // Controls are placed and the window's own drawing and pointer are
+    // taken in the client area's coordinates.
+    QPoint ClientOrigin() const;
+    QSize ClientSize() const;
+    // Sizes the client area.
+    void SetClientSize(int width, int height);
+    // The title bar the window draws itself, or none.
+    TitleBar* OwnTitleBar() const { return titleBar_; }
 
     // The window's background colour.
     void SetColor(const QColor& color);
@@ -73,9 +87,13 @@ private:
     void KeepNormalState();
 
     Frame frame_;
+    TitleBar* titleBar_ = nullptr;
     OuterGeometry geometry_;
     FirstActivation activation_;
     bool shownBefore_ = false;
     std::optional<EdgePanels> edgePanels_;
     LeftPressRouting leftPress_;
 };
+
+// The client area's origin in `window`: a form's, or none.
+QPoint ClientOriginOf(const QWidget& window);

@@ -1,6 +1,7 @@
 #include "platform/WindowSurface.h"
 
 #include "platform/Canvas.h"
+#include "platform/Form.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -8,7 +9,7 @@
 #include <algorithm>
 
 WindowSurface::WindowSurface(QWidget& window, int width, int height)
-    : window_(window), picture_(Picture::Filled(width, height, clWhite))
+    : window_(window), origin_(ClientOriginOf(window)), picture_(Picture::Filled(width, height, clWhite))
 {
 }
 
@@ -41,14 +42,14 @@ void WindowSurface::Copy(const QImage& source, const QRect& rect)
         auto* t = reinterpret_cast<QRgb*>(shown.scanLine(y)) + r.left();
         std::copy_n(s, r.width(), t);
     }
-    window_.update(r);
+    window_.update(r.translated(origin_));
 }
 
 void WindowSurface::Paint(QPainter& painter, const QRect& area) const
 {
     if (!presented_)
         return;
-    const QRect part = area & picture_.Bounds();
+    const QRect part = area.translated(-origin_) & picture_.Bounds();
     if (!part.isEmpty())
-        painter.drawImage(part.topLeft(), picture_.Pixels(), part);
+        painter.drawImage(part.topLeft() + origin_, picture_.Pixels(), part);
 }

@@ -28,7 +28,9 @@ public:
     // Copies and repaints the rectangles of `picture` that may differ from
     // the frame presented last; all of it the first time.
     void Present(const Picture& picture, std::span<const QRect> changed);
-    // Paints the surface's part of `area`; nothing before the first present.
+    // Paints the surface's part of `area` (in the window's coordinates: the
+    // surface lies at its client area's origin); nothing before the first
+    // present.
     void Paint(QPainter& painter, const QRect& area) const;
 
     const Picture& GetPicture() const { return picture_; }
@@ -37,6 +39,7 @@ private:
     void Copy(const QImage& source, const QRect& rect);
 
     QWidget& window_;
+    QPoint origin_;
     Picture picture_;
     bool presented_ = false;
 };

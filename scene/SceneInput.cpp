@@ -59,17 +59,15 @@ SceneInput::SceneInput(Tform1& window, SceneState& state)
 void SceneInput::MousePress(const QMouseEvent& event)
 {
     if (const auto button = SceneButton(event.button())) {
-        const int32_t x = PixelOf(event.position().x());
-        const int32_t y = PixelOf(event.position().y());
-        Guard([&] { window_.FormMouseDown(*button, x, y); });
+        const QPointF at = InClientArea(event.position());
+        Guard([&] { window_.FormMouseDown(*button, PixelOf(at.x()), PixelOf(at.y())); });
     }
 }
 
 void SceneInput::MouseMove(const QMouseEvent& event)
 {
-    const int32_t x = PixelOf(event.position().x());
-    const int32_t y = PixelOf(event.position().y());
-    Guard([&] { window_.FormMouseMove(x, y); });
+    const QPointF at = InClientArea(event.position());
+    Guard([&] { window_.FormMouseMove(PixelOf(at.x()), PixelOf(at.y())); });
 }
 
 void SceneInput::MouseRelease(const QMouseEvent& event)
@@ -108,14 +106,21 @@ bool SceneInput::Event(QEvent* event)
     return false;
 }
 
+QPointF SceneInput::InClientArea(QPointF inWindow) const
+{
+    return inWindow - window_.ClientOrigin();
+}
+
 void SceneInput::TouchPress(Qt::MouseButton button, QPointF at)
 {
+    at = InClientArea(at);
     if (const auto sceneButton = SceneButton(button))
         Guard([&] { window_.FormMouseDown(*sceneButton, PixelOf(at.x()), PixelOf(at.y())); });
 }
 
 void SceneInput::TouchMove(QPointF at)
 {
+    at = InClientArea(at);
     Guard([&] { window_.FormMouseMove(PixelOf(at.x()), PixelOf(at.y())); });
 }
 

@@ -28,6 +28,8 @@ public:
     bool Event(QEvent* event);
 
 private:
+    // The window's coordinates of a point, as the client area's.
+    QPointF InClientArea(QPointF inWindow) const;
     void TouchPress(Qt::MouseButton button, QPointF at);
     void TouchMove(QPointF at);
     void TouchRelease(Qt::MouseButton button);

@@ -32,7 +32,7 @@ Tform1::Tform1(SceneState& state, Sounds& sounds)
     SetColor(QColor(192, 192, 192));
     ReportEveryPointerMove();
     setAttribute(Qt::WA_AcceptTouchEvents);
-    resize(504, 562);
+    SetClientSize(504, 562);
     mp1.OnNotify = [this](SoundPlayer&) { Guard([this] { mp1Notify(); }); };
 
     Panel1 = MakePanel(this, QRect(0, 508, 513, 4));

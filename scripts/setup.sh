@@ -20,8 +20,9 @@ run_packages=(
   libsdl2-dev libpulse-dev libsndfile1-dev libsamplerate0-dev libfluidsynth-dev timgm6mb-soundfont
   # the free faces that stand in for the Japanese faces the windows ask for
   fonts-ipafont-gothic fonts-klee fonts-arphic-ukai
-  # Qt's Wayland platform, for Wayland desktops
-  qt6-wayland
+  # Qt's Wayland platform, for Wayland desktops, and the Wayland client's
+  # headers (the program asks the compositor who draws the title bars)
+  qt6-wayland libwayland-dev
 )
 
 case "${1:-}" in
@@ -36,11 +37,12 @@ test)
     # the Debian package (cpack needs file), its desktop data and its
     # manual page
     dpkg-dev file appstream desktop-file-utils man-db
-    # a real desktop for the tests: an X server with a window manager, a
-    # headless Wayland compositor, the sound servers' recorder, and the
-    # tools that drive and photograph them (wmctrl sends the close request
-    # a task bar sends)
-    xvfb xauth openbox weston x11-utils xdotool wmctrl imagemagick pulseaudio-utils
+    # a real desktop for the tests: an X server with a window manager, two
+    # headless Wayland compositors (Weston, and GNOME's mutter with the
+    # session bus it wants), the sound servers' recorder, and the tools
+    # that drive and photograph them (wmctrl sends the close request a task
+    # bar sends)
+    xvfb xauth openbox weston mutter dbus-daemon x11-utils xdotool wmctrl imagemagick pulseaudio-utils
     # coverage-guided fuzzing of the sound file readers (clang's libFuzzer)
     clang libclang-rt-dev
     # a tracer for what the program opens; perl and bc for the scripts

@@ -1,29 +1,119 @@
 #!/usr/bin/env bash
-# The program under Wayland: a headless Weston compositor, where windows
-# cannot place themselves and activation may be withheld. The start-up
-# timer program runs the real start-up and exits once the title screen is
-# on screen; it must get there.
+# The program under Wayland, in headless compositors: Weston, and GNOME's
+# mutter where it is installed. Neither draws title bars, windows cannot
+# place themselves and activation may be withheld. Under each:
+# - the start-up timer program runs the real start-up and must reach the
+#   title screen, its windows drawing their own title bars;
+# - the program itself, once its title screen is up, must have loaded no
+#   GL driver: it draws on the CPU, and Qt's GL client-buffer integration
+#   would add some 60 MB for nothing. SIGTERM then ends it with status 0.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-log="$runtime/weston.log"
-cleanup() { [ -n "${weston:-}" ] && kill "$weston" 2>/dev/null; wait 2>/dev/null; rm -rf "$runtime"; }
+work=$(mktemp -d)
+chmod 700 "$work"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
-XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=poronera-test --idle-time=0 \
-  > "$log" 2>&1 &
-weston=$!
-for _ in $(seq 100); do
-  [ -S "$runtime/poronera-test" ] && break
-  # A compositor that cannot start here says nothing about the program.
-  kill -0 "$weston" 2>/dev/null || { cat "$log"; echo "SKIP: weston did not start"; exit 77; }
-  sleep 0.1
-done
-[ -S "$runtime/poronera-test" ] || { cat "$log"; echo "SKIP: weston made no socket"; exit 77; }
+fail() { echo "FAIL ($compositor): $*"; exit 1; }
 
-# A home of its own: nothing is written into the user's.
-out=$(HOME="$runtime" XDG_CACHE_HOME="$runtime/cache" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=poronera-test QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy \
-  timeout 30 "$build/startup_bench" 2>&1) || { echo "$out"; echo "FAIL: no title screen under Wayland"; exit 1; }
-echo "$out" | grep "title screen"
-echo "$out" | grep -q "on wayland" || { echo "$out"; echo "FAIL: not on the Wayland platform"; exit 1; }
+# A compositor's runtime folder with its socket, or status 1 (with its log)
+# when it cannot start here: that says nothing about the program.
+wait_for_socket() {
+  local runtime=$1 pid=$2 log=$3
+  for _ in $(seq 300); do
+    [ -S "$runtime/wayland-test" ] && return 0
+    kill -0 "$pid" 2> /dev/null || { cat "$log"; return 1; }
+    sleep 0.1
+  done
+  cat "$log"
+  return 1
+}
+
+start_weston() {
+  local runtime=$1
+  XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=wayland-test --idle-time=0 \
+    > "$runtime/compositor.log" 2>&1 &
+  pids+=($!)
+  wait_for_socket "$runtime" $! "$runtime/compositor.log"
+}
+
+# mutter wants a session bus: a private one, beside it.
+start_mutter() {
+  local runtime=$1 bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2> "$runtime/bus.pid" \
+    --address="unix:path=$runtime/bus") || return 1
+  pids+=("$(cat "$runtime/bus.pid")")
+  DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR="$runtime" HOME="$runtime" XDG_CONFIG_HOME="$runtime/config" \
+    XDG_CACHE_HOME="$runtime/cache" XDG_DATA_HOME="$runtime/data" \
+    mutter --headless --virtual-monitor 1024x768 --wayland --no-x11 --wayland-display=wayland-test \
+    > "$runtime/compositor.log" 2>&1 &
+  pids+=($!)
+  wait_for_socket "$runtime" $! "$runtime/compositor.log"
+}
+
+# The program's environment: a home of its own, so nothing is written into
+# the user's; Qt's Wayland platform; SDL's silent output. Run in a subshell
+# (command substitution, background), which it becomes.
+in_compositor() {
+  local runtime=$1
+  shift
+  exec env HOME="$runtime/home" XDG_CACHE_HOME="$runtime/home/.cache" XDG_RUNTIME_DIR="$runtime" \
+    WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy "$@"
+}
+
+check_startup() {
+  local runtime=$1 out
+  out=$(in_compositor "$runtime" timeout 30 "$build/startup_bench" 2>&1) \
+    || { echo "$out"; fail "no title screen under Wayland"; }
+  echo "$out" | grep "title screen"
+  echo "$out" | grep -q "on wayland" || { echo "$out"; fail "not on the Wayland platform"; }
+  echo "$out" | grep -q "title bars: drawn by the program" \
+    || { echo "$out"; fail "the windows do not draw their title bars where the compositor draws none"; }
+}
+
+# What a GL driver brings: libglvnd's vendor libraries (libEGL_mesa,
+# libGLX_mesa), Mesa's drivers, Qt's GL module and its Wayland EGL
+# integration. (libglvnd's dispatch libraries are linked by Qt's GUI
+# module and load everywhere; they hold no driver.)
+check_no_gl_driver() {
+  local runtime=$1 pid status=0 drivers
+  rm -rf "$runtime/home"
+  in_compositor "$runtime" timeout -s KILL 120 "$build/poronera" > "$runtime/program.log" 2>&1 &
+  pid=$!
+  # Until the title music is kept: the title screen has been shown.
+  for _ in $(seq 1200); do
+    kill -0 "$pid" 2> /dev/null || break
+    ls "$runtime/home/.cache/poronera/"*.tune > /dev/null 2>&1 && break
+    sleep 0.05
+  done
+  local program
+  program=$(pgrep -P "$pid" -x poronera) || { cat "$runtime/program.log"; fail "the program ended early"; }
+  drivers=$(grep -oE '/[^ ]*(libEGL_|libGLX_|_dri\.so|libgallium|libQt6OpenGL|EglClientHwIntegration)[^ ]*' \
+    "/proc/$program/maps" | sort -u || true)
+  echo "peak memory with the title screen up: $(grep VmHWM "/proc/$program/status" | tr -s ' \t' ' ')"
+  kill -TERM "$program"
+  wait "$pid" || status=$?
+  [ -z "$drivers" ] || fail "a GL driver was loaded: $drivers"
+  [ "$status" -eq 0 ] || { cat "$runtime/program.log"; fail "the program did not end with status 0 on SIGTERM ($status)"; }
+  echo "$compositor: no GL driver loaded"
+}
+
+ran=()
+for compositor in weston mutter; do
+  command -v "$compositor" > /dev/null || { echo "SKIP ($compositor): not installed"; continue; }
+  runtime="$work/$compositor"
+  mkdir -m 700 "$runtime"
+  "start_$compositor" "$runtime" || { echo "SKIP ($compositor): the compositor did not start"; continue; }
+  check_startup "$runtime"
+  check_no_gl_driver "$runtime"
+  ran+=("$compositor")
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  pids=()
+done
+[ ${#ran[@]} -gt 0 ] || { echo "SKIP: no Wayland compositor could start here"; exit 77; }
+echo "PASS: ${ran[*]}"
