@@ -21,40 +21,7 @@ trap cleanup EXIT
 
 fail() { echo "FAIL ($compositor): $*"; exit 1; }
 
-# A compositor's runtime folder with its socket, or status 1 (with its log)
-# when it cannot start here: that says nothing about the program.
-wait_for_socket() {
-  local runtime=$1 pid=$2 log=$3
-  for _ in $(seq 300); do
-    [ -S "$runtime/wayland-test" ] && return 0
-    kill -0 "$pid" 2> /dev/null || { cat "$log"; return 1; }
-    sleep 0.1
-  done
-  cat "$log"
-  return 1
-}
-
-start_weston() {
-  local runtime=$1
-  XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=wayland-test --idle-time=0 \
-    > "$runtime/compositor.log" 2>&1 &
-  pids+=($!)
-  wait_for_socket "$runtime" $! "$runtime/compositor.log"
-}
-
-# mutter wants a session bus: a private one, beside it.
-start_mutter() {
-  local runtime=$1 bus
-  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2> "$runtime/bus.pid" \
-    --address="unix:path=$runtime/bus") || return 1
-  pids+=("$(cat "$runtime/bus.pid")")
-  DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR="$runtime" HOME="$runtime" XDG_CONFIG_HOME="$runtime/config" \
-    XDG_CACHE_HOME="$runtime/cache" XDG_DATA_HOME="$runtime/data" \
-    mutter --headless --virtual-monitor 1024x768 --wayland --no-x11 --wayland-display=wayland-test \
-    > "$runtime/compositor.log" 2>&1 &
-  pids+=($!)
-  wait_for_socket "$runtime" $! "$runtime/compositor.log"
-}
+source "$(dirname "$0")/wayland_compositors.sh"
 
 # The program's environment: a home of its own, so nothing is written into
 # the user's; Qt's Wayland platform; SDL's silent output. Run in a subshell
