@@ -5,7 +5,8 @@
 # display with openbox, under a headless Weston and under a headless mutter
 # (GNOME's compositor); under the two compositors also the program with
 # Qt's own title bars, which load the GL driver. Prints medians: start-up,
-# peak resident memory at the title screen, shared libraries loaded.
+# peak resident memory at the title screen, shared libraries loaded; the
+# title tune is kept by an earlier run.
 #
 # Usage: bench/wayland_memory.sh [BUILD] [RUNS]   (build, 10)
 set -euo pipefail
@@ -43,15 +44,23 @@ measure() {
     "$(cut -d' ' -f3 "$work/figures" | median)"
 }
 
-# Both programs with a home of their own, the tunes already kept (a run
-# first renders them), SDL's silent output.
+# Both programs with a home of their own, the title tune already kept (a
+# run of the program first renders it), SDL's silent output.
 export HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache" SDL_AUDIODRIVER=dummy
 
 echo "X11 (Xvfb, openbox):"
 start_private_x "$work"
 openbox > /dev/null 2>&1 &
 openbox=$!
-QT_QPA_PLATFORM=xcb "$build/startup_bench" > /dev/null 2>&1 || true
+# The title tune kept first, as after any earlier run of the program.
+QT_QPA_PLATFORM=xcb "$build/poronera" > /dev/null 2>&1 &
+program=$!
+for _ in $(seq 1200); do
+  ls "$XDG_CACHE_HOME/poronera/"*.tune > /dev/null 2>&1 && break
+  sleep 0.05
+done
+kill "$program"
+wait "$program" || true
 measure "the program" env QT_QPA_PLATFORM=xcb "$build/startup_bench"
 measure "a bare Qt window" env QT_QPA_PLATFORM=xcb "$build/minimal_window"
 

@@ -115,7 +115,11 @@ QSize Form::ClientSize() const
 
 void Form::SetClientSize(int width, int height)
 {
-    resize(width, height + ClientOrigin().y());
+    const QSize window(width, height + ClientOrigin().y());
+    if (frame_ == Frame::Fixed)
+        setFixedSize(window);
+    else
+        resize(window);
 }
 
 QPoint ClientOriginOf(const QWidget& window)

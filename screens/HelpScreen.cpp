@@ -43,7 +43,7 @@ TForm3::TForm3(Form& scene) : Form(Frame::Fixed), scene_(scene)
     setWindowTitle(QStringLiteral(" "));
     SetColor(Qt::white);
     setFont(Gothic(12));
-    setFixedSize(504, 555);
+    SetClientSize(504, 555);
 
     Label1 = MakeLabel(this, QStringLiteral("ポロネラ"), {12, 12}, Gothic(32));
     Label2 = MakeLabel(this, QStringLiteral("ver1.00 製作日1997/8/25"), {16, 48}, Gothic(13));

@@ -47,7 +47,7 @@ TForm2::TForm2(StoryState& story, Sounds& sounds, Form& scene)
     setWindowTitle(QStringLiteral(" "));
     SetColor(Qt::white);
     setFont(FaceFont(Face::MsPGothic, 12));
-    setFixedSize(504, 562);
+    SetClientSize(504, 562);
 
     Shape1 = MakeShape(this, QRect(13, 12, 477, 61), Qt::black);
     Label1 = MakeLabel(this, QStringLiteral("ポロネラ"), {13, 24}, FaceFont(Face::MsPGothic, 37), Qt::white);

@@ -3,6 +3,7 @@
 // windows place, draw and take from the pointer is the client area's as it
 // would be under a window manager's frame.
 
+#include "ProgramParts.h"
 #include "RunUntilQuit.h"
 #include "SceneWindowUnderTest.h"
 #include "platform/TitleBar.h"
@@ -27,6 +28,8 @@ protected:
 
     QImage Grab(const QRect& area) { return window.grab(area).toImage().convertToFormat(QImage::Format_RGB32); }
 };
+
+class OwnTitleBarProgramTest : private OwnTitleBarsChosen, public testing::Test, protected ProgramParts {};
 
 class PlainForm : public Form {
 public:
@@ -123,4 +126,27 @@ TEST_F(OwnTitleBarTest, aFixedWindowsBarHasNoButtonsAndANormalOnesCloseFollowsTh
     // The main window's close button ends the program.
     ASSERT_TRUE(window.IsMainWindow());
     EXPECT_EQ(RunUntilQuit([&] { window.OwnTitleBar()->CloseButton()->click(); }), 0);
+}
+
+// The windows are laid out for their client areas: below the bar they
+// keep the sizes they have under a window manager's frame, and every
+// control lies between the bar and the window's bottom edge.
+TEST_F(OwnTitleBarProgramTest, everyWindowKeepsItsClientAreaAndItsControlsBelowTheBar)
+{
+    Start();
+    help.Show();
+    EXPECT_EQ(scene.ClientSize().height(), 562);
+    EXPECT_EQ(title.ClientSize().height(), 562);
+    EXPECT_EQ(help.ClientSize(), QSize(504, 555));
+    for (Form* window : std::initializer_list<Form*>{&scene, &title, &help}) {
+        ASSERT_NE(window->OwnTitleBar(), nullptr);
+        for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control == window->OwnTitleBar() || !control->isVisible())
+                continue;
+            // (Across, the scene's strip runs past the window's edge as laid out.)
+            const QRect at = control->geometry();
+            EXPECT_GE(at.top(), TitleBar::Height) << control->metaObject()->className() << " at " << at.y();
+            EXPECT_LE(at.bottom(), window->rect().bottom()) << control->metaObject()->className() << " at " << at.y();
+        }
+    }
 }
