@@ -38,6 +38,7 @@ QToolButton* MakeCaptionButton(QWidget* bar, QStyle::StandardPixmap icon, const 
 TitleBar::TitleBar(QWidget& window, Buttons buttons) : QWidget(&window), window_(window)
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
+    Describe(this, QStringLiteral("タイトルバー"), QStringLiteral("つかんで動かすと、ウィンドウが動きます"));
     if (buttons == Buttons::MinimiseAndClose) {
         minimise_ = MakeCaptionButton(this, QStyle::SP_TitleBarMinButton, QStringLiteral("最小化"),
                                       QStringLiteral("ウィンドウをしまいます"));
