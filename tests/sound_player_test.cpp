@@ -126,6 +126,9 @@ TEST_F(SoundPlayerTest, playAtTheEndRewindsAndPlaysFromTheStart)
     OpenFile(player, "ramp.wav");
     player.Play();
     ASSERT_TRUE(NoticesCome(1));
+    // The end is noticed as it is mixed, which can be before the output has
+    // handed on the block that holds it: that block is the first play's.
+    ASSERT_TRUE(tap.WaitFor(RampPast(44100 / 2 - 1), 3s));
     tap.Take();
     player.Play();
     ASSERT_TRUE(NoticesCome(2));
