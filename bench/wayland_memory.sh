@@ -4,7 +4,9 @@
 # (minimal_window), each run RUNS times alternating, on a private Xvfb
 # display with openbox, under a headless Weston and under a headless mutter
 # (GNOME's compositor); under the two compositors also the program with
-# Qt's own title bars, which load the GL driver. Prints medians: start-up,
+# Qt's own title bars, which Qt 6.4 (Debian 12) draws only through its GL
+# client-buffer integration, loading the GL driver, and Qt 6.8 (Debian 13)
+# draws without. Prints medians: start-up,
 # peak resident memory at the title screen, shared libraries loaded; the
 # title tune is kept by an earlier run.
 #
@@ -72,7 +74,7 @@ for compositor in weston mutter; do
   "start_$compositor" "$runtime" > /dev/null || { echo "  did not start"; continue; }
   wayland=(env XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland)
   measure "the program" "${wayland[@]}" "$build/startup_bench"
-  measure "the program with Qt's title bars (GL driver)" "${wayland[@]}" QT_WAYLAND_DISABLE_WINDOWDECORATION=0 \
+  measure "the program with Qt's own title bars" "${wayland[@]}" QT_WAYLAND_DISABLE_WINDOWDECORATION=0 \
     "$build/startup_bench"
   measure "a bare Qt window" "${wayland[@]}" "$build/minimal_window"
   for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
