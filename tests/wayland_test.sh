@@ -6,7 +6,8 @@
 #   title screen, its windows drawing their own title bars;
 # - the program itself, once its title screen is up, must have loaded no
 #   GL driver: it draws on the CPU, and Qt's GL client-buffer integration
-#   (Qt 6.4's, for its own title bars) would add some 56 MB for nothing. SIGTERM then ends it with status 0.
+#   (Qt 6.4's, for its own title bars) would add some 56 MB for nothing.
+#   SIGTERM then ends it with status 0.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
