@@ -59,21 +59,20 @@ QFrame* MakePanel(QWidget* parent, const QRect& geometry)
     return panel;
 }
 
-void EdgePanels::Align(int clientWidth, int clientHeight) const
+void EdgePanels::Align(const QRect& client) const
 {
     constexpr int Thickness = 4;
-    Top->setGeometry(QRect(0, 0, clientWidth, Thickness).translated(Origin));
-    Bottom->setGeometry(QRect(0, clientHeight - Thickness, clientWidth, Thickness).translated(Origin));
-    Left->setGeometry(QRect(0, Thickness, Thickness, clientHeight - 2 * Thickness).translated(Origin));
-    Right->setGeometry(QRect(clientWidth - Thickness, Thickness, Thickness, clientHeight - 2 * Thickness).translated(Origin));
+    const int x = client.left(), y = client.top(), w = client.width(), h = client.height();
+    Top->setGeometry(x, y, w, Thickness);
+    Bottom->setGeometry(x, y + h - Thickness, w, Thickness);
+    Left->setGeometry(x, y + Thickness, Thickness, h - 2 * Thickness);
+    Right->setGeometry(x + w - Thickness, y + Thickness, Thickness, h - 2 * Thickness);
 }
 
-EdgePanels MakeEdgePanels(QWidget* parent)
+EdgePanels MakeEdgePanels(QWidget* parent, const QRect& client)
 {
-    EdgePanels panels{MakePanel(parent, {}), MakePanel(parent, {}), MakePanel(parent, {}), MakePanel(parent, {}),
-                      ClientOriginOf(*parent)};
-    const QSize client = parent->size() - QSize(0, panels.Origin.y());
-    panels.Align(client.width(), client.height());
+    EdgePanels panels{MakePanel(parent, {}), MakePanel(parent, {}), MakePanel(parent, {}), MakePanel(parent, {})};
+    panels.Align(client);
     return panels;
 }
 

@@ -40,11 +40,11 @@ struct EdgePanels {
     QFrame* Bottom = nullptr;
     QFrame* Left = nullptr;
     QFrame* Right = nullptr;
-    QPoint Origin;  // the client area's, in the window
 
-    void Align(int clientWidth, int clientHeight) const;
+    // `client`: the client area, in the window's coordinates.
+    void Align(const QRect& client) const;
 };
-EdgePanels MakeEdgePanels(QWidget* parent);
+EdgePanels MakeEdgePanels(QWidget* parent, const QRect& client);
 
 // A label of plain text, sized to its text when it is first shown: laying
 // out text that nobody sees yet would only delay the window on screen.

@@ -50,7 +50,7 @@ void Form::Create()
 
 EdgePanels Form::AddEdgePanels()
 {
-    edgePanels_ = MakeEdgePanels(this);
+    edgePanels_ = MakeEdgePanels(this, ClientArea());
     return *edgePanels_;
 }
 
@@ -113,13 +113,14 @@ QSize Form::ClientSize() const
     return size() - QSize(0, ClientOrigin().y());
 }
 
+QRect Form::ClientArea() const
+{
+    return {ClientOrigin(), ClientSize()};
+}
+
 void Form::SetClientSize(int width, int height)
 {
-    const QSize window(width, height + ClientOrigin().y());
-    if (frame_ == Frame::Fixed)
-        setFixedSize(window);
-    else
-        resize(window);
+    geometry_.SetClientSize({width, height + ClientOrigin().y()});
 }
 
 QPoint ClientOriginOf(const QWidget& window)
@@ -209,6 +210,6 @@ void Form::resizeEvent(QResizeEvent* event)
     if (titleBar_)
         titleBar_->FollowWidth(event->size().width());
     if (edgePanels_)
-        edgePanels_->Align(ClientSize().width(), ClientSize().height());
+        edgePanels_->Align(ClientArea());
     QWidget::resizeEvent(event);
 }

@@ -47,6 +47,7 @@ public:
     // taken in the client area's coordinates.
     QPoint ClientOrigin() const;
     QSize ClientSize() const;
+    QRect ClientArea() const;
     // Sizes the client area; a fixed window's size is fixed at it.
     void SetClientSize(int width, int height);
     // The title bar the window draws itself, or none.

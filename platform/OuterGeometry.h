@@ -21,6 +21,8 @@ public:
     // Sets the outer size: the client area is what the frame leaves of it.
     void SetWidth(int width);
     void SetHeight(int height);
+    // Sizes the window itself (fixed at it where its size is fixed).
+    void SetClientSize(const QSize& client);
 
     // The window's first showing: centred now on the size known so far,
     // and again when its frame is known.
@@ -29,7 +31,6 @@ public:
     void FollowFrame();
 
 private:
-    void SetClientSize(const QSize& client);
     void CentreOnScreen();
 
     QWidget& window_;
